@@ -1,0 +1,3 @@
+#include "frame/state.hpp"
+
+State g;

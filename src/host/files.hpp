@@ -1,0 +1,37 @@
+#pragma once
+// DOS-style file access on drives mapped to host directories.
+// Paths are DOS paths: "A:\VRC38T\DATA\X.DAT", or a name alone for the current directory.
+// Names match case-insensitively; new files are created in upper case.
+// Every call that meets a critical error (drive not ready, write-protected, I/O error) records it
+// in the critical-error code as DOS did; only the first error after a clear is kept.
+#include <cstdint>
+
+// Critical-error code: 0 none, 1 write-protected, 2 drive not ready, 3 other.
+int critical_error();
+void clear_critical_error();
+
+// The drive map: letter -> host directory. An unmapped drive is "not ready".
+void map_drive(char letter, const char* dir);
+bool drive_mapped(char letter);
+const char* drive_dir(char letter);  // nullptr when unmapped
+
+constexpr int DOS_READ = 0;
+constexpr int DOS_WRITE = 1;  // create or truncate
+// Handles are small non-negative numbers; -1 on failure.
+int dos_open(const char* path, int mode);
+int dos_read(int handle, void* buf, int count);         // bytes read, -1 on error
+int dos_write(int handle, const void* buf, int count);  // bytes written, -1 on error
+int dos_close(int handle);                              // 0, or -1 when the data did not reach the disk
+int dos_delete(const char* path);                       // 0 or -1
+bool dos_exists(const char* path);
+// Replaces the whole file atomically: a temporary file in the same directory, flushed, renamed
+// over the old one. On failure the old file stays and the temporary file is removed.
+// Returns 0, DOS_DISK_FULL, or -1 for another error (the critical-error code tells which).
+constexpr int DOS_DISK_FULL = 1;
+int dos_replace(const char* path, const void* data, int count);
+// Free bytes on the drive of the path (statvfs of its directory), -1 when not ready.
+int64_t dos_free_space(const char* path);
+// The 8.3 names of the files in a directory that match a pattern ("*.DAT"), upper case.
+// Calls fn for each; returns the number found, -1 when the directory is not there.
+int dos_find(const char* dir, const char* pattern, void (*fn)(const char* name, void* ctx), void* ctx);
+bool dos_dir_exists(const char* dir);

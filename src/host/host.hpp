@@ -1,0 +1,11 @@
+#pragma once
+// The host layer: the only code that knows it runs on Linux. The subsystems reach the machine
+// only through these calls; the host never calls them back.
+#include "host/clock.hpp"
+#include "host/console.hpp"
+#include "host/equipment.hpp"
+#include "host/files.hpp"
+#include "host/keyboard.hpp"
+#include "host/shell.hpp"
+#include "host/speaker.hpp"
+#include "host/video.hpp"

@@ -1,0 +1,54 @@
+#pragma once
+// The keyboard as a PC BIOS gives it: keys as scan code and character, and the shift flags.
+#include <cstdint>
+
+// Shift flag bits.
+constexpr int SHIFT_RIGHT = 0x01;
+constexpr int SHIFT_LEFT = 0x02;
+constexpr int SHIFT_CTRL = 0x04;
+constexpr int SHIFT_ALT = 0x08;
+
+// A key is scan code << 8 | character.
+constexpr uint16_t pc_key(uint8_t scan, uint8_t ch) { return uint16_t(scan << 8 | ch); }
+constexpr uint8_t key_scan(uint16_t key) { return uint8_t(key >> 8); }
+constexpr uint8_t key_char(uint16_t key) { return uint8_t(key & 0xFF); }
+
+// Keys without a character (scan codes of the PC keyboard).
+constexpr uint16_t KEY_ESC = pc_key(0x01, 0x1B);
+constexpr uint16_t KEY_BACKSPACE = pc_key(0x0E, 0x08);
+constexpr uint16_t KEY_TAB = pc_key(0x0F, 0x09);
+constexpr uint16_t KEY_BACKTAB = pc_key(0x0F, 0x00);
+constexpr uint16_t KEY_ENTER = pc_key(0x1C, 0x0D);
+constexpr uint16_t KEY_SPACE = pc_key(0x39, 0x20);
+constexpr uint16_t KEY_F1 = pc_key(0x3B, 0);  // F1..F10 are 3Bh..44h
+constexpr uint16_t KEY_HOME = pc_key(0x47, 0);
+constexpr uint16_t KEY_UP = pc_key(0x48, 0);
+constexpr uint16_t KEY_PGUP = pc_key(0x49, 0);
+constexpr uint16_t KEY_LEFT = pc_key(0x4B, 0);
+constexpr uint16_t KEY_RIGHT = pc_key(0x4D, 0);
+constexpr uint16_t KEY_END = pc_key(0x4F, 0);
+constexpr uint16_t KEY_DOWN = pc_key(0x50, 0);
+constexpr uint16_t KEY_PGDN = pc_key(0x51, 0);
+constexpr uint16_t KEY_INS = pc_key(0x52, 0);
+constexpr uint16_t KEY_DEL = pc_key(0x53, 0);
+constexpr uint16_t KEY_F11 = pc_key(0x85, 0);
+constexpr uint16_t KEY_F12 = pc_key(0x86, 0);
+// Function key n (1..10) plain, with Shift, Ctrl or Alt.
+constexpr uint16_t key_f(int n) { return pc_key(uint8_t(0x3A + n), 0); }
+constexpr uint16_t key_shift_f(int n) { return pc_key(uint8_t(0x53 + n), 0); }
+constexpr uint16_t key_ctrl_f(int n) { return pc_key(uint8_t(0x5D + n), 0); }
+constexpr uint16_t key_alt_f(int n) { return pc_key(uint8_t(0x67 + n), 0); }
+// A printable character as the PC keyboard gives it, with its scan code (US layout).
+uint16_t key_for_char(char c);
+// Alt + letter or digit: the scan code with character 0.
+uint16_t key_alt_char(char c);
+
+bool key_waiting();
+uint16_t take_key();  // the next key; 0 when none is waiting
+int shift_flags();
+// Empties the keyboard buffer; the shift flags stay as they are.
+void flush_keys();
+// Blocks until a key or a change of the shift flags arrives, or ms milliseconds pass, and
+// returns true when input came. Input that arrived since the previous call counts, so a caller
+// that leaves a key waiting (Ctrl held) is not woken by it again. Never spins.
+bool wait_input(int ms);

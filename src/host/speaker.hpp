@@ -1,0 +1,4 @@
+#pragma once
+// The PC speaker.
+void tone(unsigned hz);
+void speaker(bool on);

@@ -1,0 +1,6 @@
+#pragma once
+// Fields of the state block owned by the model subsystem.
+#include <cstdint>
+
+struct ModelState {
+};

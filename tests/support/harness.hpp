@@ -1,0 +1,79 @@
+#pragma once
+// The headless host and the harness that drives the program in tests.
+//
+// The program (or one screen of it) runs on its own thread against the headless backend of the
+// host layer: a page in memory, a key queue, a virtual clock, counted beeps, a console buffer and
+// temporary drives. The test thread queues keys, waits until the program blocks for input, and
+// reads the page.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/clock.hpp"
+#include "host/keyboard.hpp"
+
+namespace harness {
+
+// A fresh program: g = State{}, a blank page (character 0, attribute 07h), no keys, shift flags 0,
+// virtual clock at tick 0 and local time 2026-12-22 10:00:00, no beeps, empty console buffer,
+// cursor shape 6..7, drive A: mapped to a new temporary directory, the current directory another
+// new temporary directory, colour adapter with 2 serial ports and 1 diskette.
+void reset();
+// Runs fn on the program thread and waits until it blocks for input or returns.
+void start(std::function<void()> fn);
+// Waits until the program thread is blocked in wait_input with no new input, or has returned.
+// Fails the test if that takes longer than a generous deadline (a hung program).
+void settle();
+bool finished();
+// Ends the program thread: if it is still running, its next wait for input leaves it (the
+// headless host throws harness::Stopped through the program, caught at the thread's top).
+// Called by Fixture::TearDown.
+void stop();
+struct Stopped {};
+
+// Input. Each call queues, then settles.
+void key(uint16_t key);                 // one PC key (host/keyboard.hpp: KEY_F1, key_f(3), ...)
+void keys(std::initializer_list<uint16_t> keys);
+void type(const char* text);            // printable characters, one key each
+void press(int shift_bits);             // modifier(s) go down (SHIFT_LEFT, SHIFT_CTRL, SHIFT_ALT)
+void release(int shift_bits);           // and come up
+void tap_alt();                         // press and release of Alt alone
+// Queues without settling (for input that must arrive while the program is busy).
+void queue_key(uint16_t key);
+
+// Time.
+void advance_ms(int ms);                // moves the virtual clock on, then settles
+void set_local_time(const LocalTime& t);
+void set_equipment(uint16_t word);      // what equipment() reports from now on
+
+// Reading the page and what the program did.
+char ch(int x, int y);                  // character byte of a cell
+uint8_t attr(int x, int y);             // attribute byte of a cell
+std::string text(int x, int y, int n);  // characters of n cells, character 0 read as a blank
+std::string row(int y);                 // text(0, y, 80)
+std::string screen();                   // all 25 rows, '\n' after each
+int cursor_x();
+int cursor_y();
+bool cursor_visible();
+int beeps();                            // speaker switched on since reset
+int tone_hz();                          // the last tone programmed
+std::string console();                  // what console_print wrote since reset
+int shell_runs();                       // run_shell calls since reset
+void fail_shell(bool fail);             // run_shell returns -1 while set
+
+// Drives and files.
+std::string drive_path(char letter);    // host directory of a mapped drive
+std::string cwd_path();                 // host directory used as the current directory
+void write_host_file(const std::string& path, const std::string& bytes);
+std::string read_host_file(const std::string& path);  // "" when missing
+bool host_file_exists(const std::string& path);
+
+// A test fixture that resets before and stops after each test.
+struct Fixture : ::testing::Test {
+  void SetUp() override { reset(); }
+  void TearDown() override { stop(); }
+};
+
+}  // namespace harness
