@@ -1,0 +1,3 @@
+#pragma once
+// The program entry, after the host options have been taken out of the arguments.
+int program_main(int argc, char** argv);
