@@ -1,37 +1,53 @@
 #pragma once
 // DOS-style file access on drives mapped to host directories.
-// Paths are DOS paths: "A:\VRC38T\DATA\X.DAT", or a name alone for the current directory.
-// Names match case-insensitively; new files are created in upper case.
+// Paths are DOS paths: "A:\VRC38T\DATA\X.DAT" (a drive letter and a colon alone, or with a
+// backslash, is the drive's root), or a path without a drive, relative to the process's current
+// directory. '\' and '/' both separate components; "." and ".." work as in DOS, and ".." never
+// leaves the drive. Names match case-insensitively per component; new files are created in
+// upper case and must be 8.3 names.
 // Every call that meets a critical error (drive not ready, write-protected, I/O error) records it
-// in the critical-error code as DOS did; only the first error after a clear is kept.
+// in the critical-error code as DOS did; only the first error after a clear is kept. Errors DOS
+// reports without a critical error (file not found, access denied on reading, disk full) leave it.
 #include <cstdint>
 
 // Critical-error code: 0 none, 1 write-protected, 2 drive not ready, 3 other.
 int critical_error();
 void clear_critical_error();
 
-// The drive map: letter -> host directory. An unmapped drive is "not ready".
+// The drive map: letter -> host directory. An unmapped drive, or one whose directory is missing,
+// is "not ready". map_drive(letter, nullptr) unmaps it.
 void map_drive(char letter, const char* dir);
 bool drive_mapped(char letter);
 const char* drive_dir(char letter);  // nullptr when unmapped
+// Unmaps every drive, closes every open handle, clears the critical-error code and any
+// injected failure: the file host as at start.
+void reset_files();
 
 constexpr int DOS_READ = 0;
 constexpr int DOS_WRITE = 1;  // create or truncate
 // Handles are small non-negative numbers; -1 on failure.
 int dos_open(const char* path, int mode);
-int dos_read(int handle, void* buf, int count);         // bytes read, -1 on error
+int dos_read(int handle, void* buf, int count);         // bytes read (0 at the end), -1 on error
 int dos_write(int handle, const void* buf, int count);  // bytes written, -1 on error
 int dos_close(int handle);                              // 0, or -1 when the data did not reach the disk
 int dos_delete(const char* path);                       // 0 or -1
-bool dos_exists(const char* path);
+bool dos_exists(const char* path);                      // a file (not a directory) is there
 // Replaces the whole file atomically: a temporary file in the same directory, flushed, renamed
 // over the old one. On failure the old file stays and the temporary file is removed.
 // Returns 0, DOS_DISK_FULL, or -1 for another error (the critical-error code tells which).
 constexpr int DOS_DISK_FULL = 1;
 int dos_replace(const char* path, const void* data, int count);
-// Free bytes on the drive of the path (statvfs of its directory), -1 when not ready.
+// Free bytes on the drive of the path ("A:", or any path on it; a path without a drive asks
+// about the current directory): statvfs of its directory. -1 when not ready.
 int64_t dos_free_space(const char* path);
-// The 8.3 names of the files in a directory that match a pattern ("*.DAT"), upper case.
-// Calls fn for each; returns the number found, -1 when the directory is not there.
+// The 8.3 names of the plain files in a directory that match a pattern ("*.DAT", DOS wildcards
+// '*' and '?'), in upper case, in the order the directory gives them; a name is listed once even
+// when the host holds it in several cases. Calls fn for each; returns the number found, -1 when
+// the directory is not there.
 int dos_find(const char* dir, const char* pattern, void (*fn)(const char* name, void* ctx), void* ctx);
 bool dos_dir_exists(const char* dir);
+
+// For tests: the next call that writes (dos_open for writing, dos_write, dos_replace,
+// dos_delete) fails with this errno, as the disk would make it fail. While ENOSPC is pending,
+// dos_free_space reports 0. 0 cancels.
+void inject_file_error(int err);
