@@ -2,6 +2,9 @@
 // Fields of the state block owned by the program frame: settings, service modes, exit flag.
 #include <cstdint>
 
+constexpr int TUNING_BLOCK = 0x3F0;  // edit data offset of the tuning data block (16 bytes)
+constexpr int TUNING_ITEMS = 7;
+
 struct FrameState {
   char data_path[30];     // "A:\VRC38T\DATA"
   char data_file[15];     // current data file name, "VRC38T.DAT"
@@ -13,4 +16,6 @@ struct FrameState {
   char numbers[129][4];   // 0..128 printed with "%3d"
   char about_line[48];    // the About-box version line
   uint16_t tick_base;     // ticks() when the tick counter was last reset
+  // Tuning item table: edit data offset of each tuning item's byte, filled at start-up.
+  uint16_t tuning_items[TUNING_ITEMS];
 };

@@ -1,0 +1,24 @@
+#include "frame/start_screen.hpp"
+
+#include <cstring>
+
+#include "frame/state.hpp"
+#include "screen/layers.hpp"
+
+static const char about_line[] = "\xBA        VRC-38T  VERSION 1.00         \xBA";
+static_assert(sizeof about_line - 1 == 40, "the About-box line is 40 cells");
+
+void start_screen() {
+  memcpy(g.frame.about_line, about_line, sizeof about_line);
+  save_layer(0);
+  fill_attrs(0, g.setup.attr[COLOUR_BACK]);
+  draw_screen_frame(0, 0, 24);
+  put_text(0, 22, 5, "VRC-38T RADIO PROGRAMMING SOFTWARE");
+  put_text(0, 22, 7, "    FOR HT-880U SERIES RADIO");
+  put_text(0, 22, 11, "       VERSION    1.00");
+  put_text(0, 22, 12, "       RELEASE    06/01/1999");
+  put_text(0, 22, 15, "  COPYRIGHT (C) 1999 ZEP CO., LTD.");
+  put_text(0, 22, 16, "       ALL RIGHTS RESERVED.");
+  put_text(0, 22, 20, "      Press any key to start.");
+  show_layer(0);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The colour model: the colour table, the working attributes the drawing code reads, their
+// defaults and the fixed Black & White set; and whether the PC has a second serial port.
+
+// Colour defaults into the working attributes and the colour table.
+void colour_defaults();
+// The Black & White set into the working attributes; the colour table stays.
+void black_white_set();
+// The colour table into the working attributes (the general message color into both
+// message attributes).
+void apply_colour_table();
+// True when the equipment word reports two serial ports or more.
+bool com2_present();
