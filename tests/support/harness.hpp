@@ -7,6 +7,7 @@
 // reads the page.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ bool finished();
 void stop();
 struct Stopped {};
 
-// Input. Each call queues, then settles.
+// Input. Each call queues, then settles; keys() and type() settle after every key, as a user
+// types, so a screen that empties the keyboard buffer does not lose what follows.
 void key(uint16_t key);                 // one PC key (host/keyboard.hpp: KEY_F1, key_f(3), ...)
 void keys(std::initializer_list<uint16_t> keys);
 void type(const char* text);            // printable characters, one key each
@@ -47,6 +49,7 @@ void queue_key(uint16_t key);
 void advance_ms(int ms);                // moves the virtual clock on, then settles
 void set_local_time(const LocalTime& t);
 void set_equipment(uint16_t word);      // what equipment() reports from now on
+uint16_t equipment_word(bool mono, int serial_ports, int diskettes);  // a word for set_equipment
 
 // Reading the page and what the program did.
 char ch(int x, int y);                  // character byte of a cell
@@ -57,6 +60,7 @@ std::string screen();                   // all 25 rows, '\n' after each
 int cursor_x();
 int cursor_y();
 bool cursor_visible();
+int frames();                           // present() calls since reset
 int beeps();                            // speaker switched on since reset
 int tone_hz();                          // the last tone programmed
 std::string console();                  // what console_print wrote since reset

@@ -1,0 +1,33 @@
+// Printable characters and Alt combinations as a PC keyboard (US layout) gives them.
+#include <cstring>
+
+#include "host/keyboard.hpp"
+
+// The scan code of the key that types c, with or without Shift; 0 when no key types it.
+static uint8_t scan_of(char c) {
+  static const char* const rows[] = {
+      // unshifted and shifted characters of consecutive scan codes, from the scan code given
+      "1234567890-=",  "!@#$%^&*()_+",  // 02h..0Dh
+      "qwertyuiop[]",  "QWERTYUIOP{}",  // 10h..1Bh
+      "asdfghjkl;'`",  "ASDFGHJKL:\"~", // 1Eh..29h
+      "\\zxcvbnm,./",  "|ZXCVBNM<>?",   // 2Bh..35h
+  };
+  static const uint8_t first[] = {0x02, 0x02, 0x10, 0x10, 0x1E, 0x1E, 0x2B, 0x2B};
+  if (c == ' ') return 0x39;
+  if (c == 0) return 0;
+  for (int i = 0; i < 8; i++) {
+    const char* p = std::strchr(rows[i], c);
+    if (p) return uint8_t(first[i] + (p - rows[i]));
+  }
+  return 0;
+}
+
+uint16_t key_for_char(char c) { return pc_key(scan_of(c), uint8_t(c)); }
+
+uint16_t key_alt_char(char c) {
+  if (c >= '1' && c <= '9') return pc_key(uint8_t(0x78 + (c - '1')), 0);
+  if (c == '0') return pc_key(0x81, 0);
+  if (c == '-') return pc_key(0x82, 0);
+  if (c == '=') return pc_key(0x83, 0);
+  return pc_key(scan_of(c), 0);
+}

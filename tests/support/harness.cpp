@@ -1,0 +1,275 @@
+// The harness: runs the program on its own thread against the headless host and drives it.
+#include "support/harness.hpp"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "frame/state.hpp"
+#include "host/files.hpp"
+#include "support/headless.hpp"
+
+namespace fs = std::filesystem;
+using headless::host;
+
+namespace harness {
+
+// Long enough for a loaded 2-core machine running the sanitizers; only a hung program meets it.
+static constexpr auto DEADLINE = std::chrono::seconds(20);
+
+static std::thread program;
+static fs::path start_dir;  // the current directory before the first reset
+static fs::path temp_cwd, temp_drive;
+
+static void remove_temp_dirs() {
+  std::error_code ec;
+  if (!temp_cwd.empty()) fs::remove_all(temp_cwd, ec);
+  if (!temp_drive.empty()) fs::remove_all(temp_drive, ec);
+  temp_cwd.clear();
+  temp_drive.clear();
+}
+
+static void at_exit() {
+  stop();
+  if (!start_dir.empty() && chdir(start_dir.c_str()) != 0) std::perror("chdir");
+  remove_temp_dirs();
+}
+
+static fs::path make_temp_dir(const char* what) {
+  std::string tmpl = (fs::temp_directory_path() / ("vrc38t-" + std::string(what) + "-XXXXXX")).string();
+  if (!mkdtemp(tmpl.data())) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  return tmpl;
+}
+
+void reset() {
+  stop();
+  if (start_dir.empty()) {
+    start_dir = fs::current_path();
+    std::atexit(at_exit);
+  }
+  fs::path old_cwd = temp_cwd, old_drive = temp_drive;
+  temp_cwd = make_temp_dir("cwd");
+  temp_drive = make_temp_dir("A");
+  if (chdir(temp_cwd.c_str()) != 0) {
+    std::perror("chdir");
+    std::abort();
+  }
+  std::error_code ec;
+  if (!old_cwd.empty()) fs::remove_all(old_cwd, ec);
+  if (!old_drive.empty()) fs::remove_all(old_drive, ec);
+
+  headless::reset();
+  reset_files();
+  map_drive('A', temp_drive.c_str());
+  g = State{};
+}
+
+void settle() {
+  std::unique_lock lock(host.m);
+  if (host.wake_test.wait_for(lock, DEADLINE, [] { return headless::settled(); })) return;
+  bool idle = host.idle;
+  lock.unlock();
+  ADD_FAILURE() << "the program did not settle within " << DEADLINE.count() << " s ("
+                << (idle ? "woken input not taken" : "busy, not waiting for input")
+                << "); the screen:\n"
+                << screen();
+}
+
+void start(std::function<void()> fn) {
+  stop();
+  {
+    std::lock_guard lock(host.m);
+    host.running = true;
+    host.idle = false;
+  }
+  program = std::thread([fn = std::move(fn)] {
+    try {
+      fn();
+    } catch (const Stopped&) {
+    }
+    std::lock_guard lock(host.m);
+    host.running = false;
+    host.idle = false;
+    host.wake_test.notify_all();
+  });
+  settle();
+}
+
+bool finished() {
+  std::lock_guard lock(host.m);
+  return !host.running;
+}
+
+void stop() {
+  if (!program.joinable()) return;
+  {
+    std::unique_lock lock(host.m);
+    host.stopping = true;
+    host.wake_program.notify_all();
+    if (!host.wake_test.wait_for(lock, DEADLINE, [] { return !host.running; })) {
+      lock.unlock();
+      // A program that never waits for input again cannot be stopped, and the next test would
+      // share the state block with it.
+      std::fprintf(stderr, "harness: the program thread did not stop within %d s; the screen:\n%s",
+                   int(DEADLINE.count()), screen().c_str());
+      std::abort();
+    }
+  }
+  program.join();
+  std::lock_guard lock(host.m);
+  host.stopping = false;
+}
+
+// Input.
+
+void queue_key(uint16_t key) {
+  std::lock_guard lock(host.m);
+  host.keys.push_back(key);
+  host.input_count++;
+  host.wake_program.notify_all();
+}
+
+void key(uint16_t k) {
+  queue_key(k);
+  settle();
+}
+
+void keys(std::initializer_list<uint16_t> list) {
+  for (uint16_t k : list) key(k);
+}
+
+void type(const char* text) {
+  for (const char* p = text; *p; p++) key(key_for_char(*p));
+}
+
+static void set_shift(int flags) {
+  {
+    std::lock_guard lock(host.m);
+    if (host.shift == flags) return;
+    host.shift = flags;
+    host.input_count++;
+    host.wake_program.notify_all();
+  }
+  settle();
+}
+
+void press(int shift_bits) { set_shift(shift_flags() | shift_bits); }
+
+void release(int shift_bits) { set_shift(shift_flags() & ~shift_bits); }
+
+void tap_alt() {
+  press(SHIFT_ALT);
+  release(SHIFT_ALT);
+}
+
+// Time.
+
+void advance_ms(int ms) {
+  advance_virtual_us(uint64_t(ms) * 1000);
+  settle();
+}
+
+void set_local_time(const LocalTime& t) {
+  std::lock_guard lock(host.m);
+  host.local_base = t;
+  host.local_set_us = host.us;
+}
+
+void set_equipment(uint16_t word) {
+  std::lock_guard lock(host.m);
+  host.equipment = word;
+}
+
+uint16_t equipment_word(bool mono, int serial_ports, int diskettes) {
+  return headless::equipment_word(mono, serial_ports, diskettes);
+}
+
+// Reading the page.
+
+char ch(int x, int y) { return char(host.page[(y * SCREEN_COLS + x) * 2]); }
+
+uint8_t attr(int x, int y) { return host.page[(y * SCREEN_COLS + x) * 2 + 1]; }
+
+std::string text(int x, int y, int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) {
+    char c = ch(x + i, y);
+    s += c ? c : ' ';
+  }
+  return s;
+}
+
+std::string row(int y) { return text(0, y, SCREEN_COLS); }
+
+std::string screen() {
+  std::string s;
+  for (int y = 0; y < SCREEN_ROWS; y++) s += row(y) + '\n';
+  return s;
+}
+
+int cursor_x() { return host.cursor_col; }
+int cursor_y() { return host.cursor_row; }
+bool cursor_visible() { return !cursor_hidden(); }
+int frames() { return host.frames; }
+
+int beeps() {
+  std::lock_guard lock(host.m);
+  return host.beeps;
+}
+
+int tone_hz() {
+  std::lock_guard lock(host.m);
+  return int(host.tone_hz);
+}
+
+std::string console() {
+  std::lock_guard lock(host.m);
+  return host.console;
+}
+
+int shell_runs() {
+  std::lock_guard lock(host.m);
+  return host.shell_runs;
+}
+
+void fail_shell(bool fail) {
+  std::lock_guard lock(host.m);
+  host.shell_fails = fail;
+}
+
+// Drives and files.
+
+std::string drive_path(char letter) {
+  const char* dir = drive_dir(letter);
+  return dir ? dir : "";
+}
+
+std::string cwd_path() { return temp_cwd.string(); }
+
+void write_host_file(const std::string& path, const std::string& bytes) {
+  fs::path p(path);
+  if (p.has_parent_path()) fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  if (!out.flush()) ADD_FAILURE() << "cannot write " << path;
+}
+
+std::string read_host_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool host_file_exists(const std::string& path) { return fs::exists(path); }
+
+}  // namespace harness
