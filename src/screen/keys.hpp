@@ -37,6 +37,7 @@ constexpr int INPUT_PATH = 5;       // any printable character
 constexpr int INPUT_TONE = 6;       // ST tone or DST code
 
 void read_key();       // sets g.screen.command, key_char, letter; runs the hot keys
+void run_hot_keys();   // the global hot keys on the command code just read
 void wait_any_key();
 int keyboard_empty();
 void put_status_row(int n, const char* text, const char* shift_text);

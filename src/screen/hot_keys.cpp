@@ -1,0 +1,65 @@
+// The global hot keys F1, F3, F4 and F5, carried out at the end of every read_key.
+#include "frame/state.hpp"
+#include "screen/keys.hpp"
+#include "screen/layers.hpp"
+#include "setup/exit.hpp"
+
+constexpr int HOT_KEY_LAYER = 7;
+constexpr uint16_t MENU_HOT_KEY = 10;
+constexpr uint16_t MENU_TUNING = 132;
+constexpr uint16_t TOPIC_INDEX = 1000;
+
+// The action of F3, F4 or F5, with the menu path, help topic and box code it runs under.
+static void hot_key_action(int16_t code) {
+  ScreenState& s = g.screen;
+  s.menu_path = MENU_HOT_KEY;
+  switch (code) {
+    case CMD_F3:
+      s.help_topic = 9;
+      s.hotkey_box = 3;
+      exit_confirmation();
+      break;
+    case CMD_F4:
+      // The save to the current data file with its over-write warning runs here.
+      s.help_topic = 4;
+      s.hotkey_box = 4;
+      break;
+    case CMD_F5:
+      s.hotkey_box = 5;
+      // In the tuning mode F5 prints the tuning data, unless its help index list is open.
+      if (s.saved_menu_path == MENU_TUNING && s.saved_help_topic != TOPIC_INDEX) {
+        s.menu_path = MENU_TUNING;
+        s.help_topic = 104;  // the print of the tuning data runs here
+      } else {
+        s.help_topic = 7;  // the print of the edit data runs here
+      }
+      break;
+  }
+}
+
+void run_hot_keys() {
+  ScreenState& s = g.screen;
+  int16_t code = s.command;
+  // Inside a hot-key action F3, F4 and F5 reach the screen as ordinary codes.
+  if (s.hotkey_box != 0 && code != CMD_F1) return;
+  if (code == CMD_F3 || code == CMD_F4 || code == CMD_F5) {
+    if (s.hotkey_busy) return;
+    s.hotkey_busy = 1;
+    s.saved_menu_path = s.menu_path;
+    s.saved_help_topic = s.help_topic;
+    save_layer(HOT_KEY_LAYER);
+    hot_key_action(code);
+    show_layer(HOT_KEY_LAYER);
+    s.menu_path = s.saved_menu_path;
+    s.help_topic = s.saved_help_topic;
+    s.hotkey_box = 0;
+    s.hotkey_busy = 0;
+  } else if (code != CMD_F1) {
+    return;
+  }
+  // F1 opens the help viewer (box code 1 while it is open, not again from inside it).
+  // After an action the exit flag unwinds every screen; Esc left by the action leaves the
+  // screen under it too.
+  if (g.frame.exit_flag) s.command = CMD_ESC;
+  else if (s.command != CMD_ESC) s.command = CMD_HANDLED;
+}
