@@ -1,0 +1,197 @@
+// Message boxes and the Ok/Cancel and Retry/Cancel choice dialogs, centred on the screen.
+#include "screen/boxes.hpp"
+
+#include <cstring>
+
+#include "frame/hooks.hpp"
+#include "frame/state.hpp"
+#include "screen/keys.hpp"
+#include "screen/layers.hpp"
+
+constexpr int BOX_LAYER = 5;
+constexpr int BOX_X = 20, BOX_WIDTH = 40, BOX_TEXT_X = 21, BOX_TEXT_WIDTH = 38;
+constexpr uint8_t ERROR_LAYOUT = 100;  // the Retry/Cancel attribute that asks for the error layout
+
+static const char DIALOG_STATUS[] = "<-,->,Space,F2:Move  Enter:Select  Alt:Abort  Esc:Main";
+static const char DIALOG_SHIFT_STATUS[] = "Space,F2:Move";
+
+static void put_centred(int n, int x, int y, int width, const uint8_t* attr, const char* text) {
+  char buf[48];
+  centre_text(text, buf, width);
+  if (attr) put_coloured_text(n, x, y, *attr, buf);
+  else put_text(n, x, y, buf);
+}
+
+// A 40-cell box from column 20, rows top..bottom, with its shadow.
+static void message_frame(int top, int bottom, uint8_t attr) {
+  draw_box(BOX_LAYER, BOX_X, top, BOX_WIDTH, bottom - top + 1, attr);
+  draw_shadow(BOX_LAYER, BOX_X, top, BOX_WIDTH, bottom - top + 1);
+  put_status_row(BOX_LAYER, "", "");
+}
+
+void info_box(const char* text1, const char* text2) {
+  uint8_t attr = g.setup.attr[COLOUR_WINDOW];
+  uint8_t blink = uint8_t(attr ^ 0x80);
+  save_layer(BOX_LAYER);
+  message_frame(8, text2[0] ? 13 : 12, attr);
+  put_centred(BOX_LAYER, BOX_TEXT_X, 10, BOX_TEXT_WIDTH, &blink, text1);
+  if (text2[0]) put_centred(BOX_LAYER, BOX_TEXT_X, 11, BOX_TEXT_WIDTH, &blink, text2);
+  show_layer(BOX_LAYER);
+}
+
+void notice_box(const char* text1, const char* text2) {
+  beep(1);
+  save_layer(BOX_LAYER);
+  message_frame(8, 13, g.setup.attr[COLOUR_WINDOW]);
+  put_centred(BOX_LAYER, BOX_TEXT_X, 10, BOX_TEXT_WIDTH, nullptr, text1);
+  put_centred(BOX_LAYER, BOX_TEXT_X, 11, BOX_TEXT_WIDTH, nullptr, text2);
+  show_layer(BOX_LAYER);
+  wait_any_key();
+}
+
+void error_box(const char* text, int kind) {
+  beep(2);
+  save_layer(BOX_LAYER);
+  message_frame(8, 13, g.setup.attr[COLOUR_MESSAGE]);
+  put_centred(BOX_LAYER, BOX_TEXT_X, 9, BOX_TEXT_WIDTH, nullptr, "Error !!");
+  if (kind == 3) put_centred(BOX_LAYER, BOX_TEXT_X, 10, BOX_TEXT_WIDTH, nullptr, "Model name mismatch");
+  if (kind == 4) put_centred(BOX_LAYER, BOX_TEXT_X, 10, BOX_TEXT_WIDTH, nullptr, "There is no COM2 port.");
+  put_centred(BOX_LAYER, BOX_TEXT_X, 11, BOX_TEXT_WIDTH, nullptr, text);
+  if (kind != 0) put_centred(BOX_LAYER, BOX_TEXT_X, 12, BOX_TEXT_WIDTH, nullptr, "Press any key.");
+  show_layer(BOX_LAYER);
+}
+
+void path_error_box(const char* path) {
+  char shown[30];  // the 29 cells between the brackets from column 26
+  beep(2);
+  save_layer(BOX_LAYER);
+  message_frame(8, 15, g.setup.attr[COLOUR_MESSAGE]);
+  put_text(BOX_LAYER, BOX_X, 10, "\xBA               Error !!               \xBA");
+  put_text(BOX_LAYER, BOX_X, 12, "\xBA        Drive or Path not found.      \xBA");
+  put_text(BOX_LAYER, BOX_X, 13, "\xBA            Press any key.            \xBA");
+  put_text(BOX_LAYER, BOX_X, 14, "\xBA   [                              ]   \xBA");
+  strncpy(shown, path, sizeof shown - 1);
+  shown[sizeof shown - 1] = 0;
+  put_text(BOX_LAYER, 26, 14, shown);
+  show_layer(BOX_LAYER);
+}
+
+void file_not_found_box() { error_box("File not found. Press any key.", 0); }
+void disk_full_box() { error_box("Disk Full. Press any key.", 0); }
+void critical_error_box(int code) {
+  error_box(code == 1 ? "Write Protect. Press any key." : "Disk not inserted. Press any key.", 0);
+}
+void help_missing_box() { error_box("Help file not found. Press any key.", 0); }
+void invalid_data_box() { error_box("Invalid Data. Press any key.", 0); }
+void com_fallback_box() { error_box("COM1 port now selected.", 4); }
+
+// One choice dialog's geometry: the box, its button row and the two buttons' words.
+struct Dialog {
+  int x, width, top, bottom, button_row;
+  const char* buttons;
+  uint8_t yes_letter;
+  int yes_x, yes_len, no_x, no_len;  // the "Ok"/"Retry" and "Cancel" words
+  uint8_t attr;
+};
+
+static void draw_dialog(int n, const Dialog& d, int choice) {
+  draw_box(n, d.x, d.top, d.width, d.bottom - d.top + 1, d.attr);
+  put_text(n, d.x, d.button_row, d.buttons);
+  put_hotkey_letter(n, d.yes_x, d.button_row, d.attr, d.yes_letter);
+  put_hotkey_letter(n, d.no_x, d.button_row, d.attr, 'C');
+  uint8_t highlight = g.setup.attr[COLOUR_HIGHLIGHT];
+  if (choice) set_attrs(n, d.yes_x, d.button_row, highlight, d.yes_len);
+  else set_attrs(n, d.no_x, d.button_row, highlight, d.no_len);
+  draw_shadow(n, d.x, d.top, d.width, d.bottom - d.top + 1);
+  put_status_row(n, DIALOG_STATUS, DIALOG_SHIFT_STATUS);
+}
+
+static Dialog ok_cancel_dialog(uint8_t attr, bool two_lines) {
+  int d = two_lines;
+  return {23, 36, 8 - d, 13 + d, 12 + d, "\xBA       [ Ok ]    [ Cancel ]       \xBA", 'O', 33, 2, 43, 6, attr};
+}
+
+static Dialog retry_cancel_dialog(uint8_t attr, bool two_lines) {
+  int d = two_lines;
+  return {20, 42, 8 - d, 13 + d, 11 + d, "\xBA        [ Retry ]     [ Cancel ]        \xBA", 'R', 31, 5, 45, 6, attr};
+}
+
+static void draw_ok_cancel(int n, uint8_t attr, const char* text1, const char* text2, int choice) {
+  bool two = text1[0] && text2[0];
+  save_layer(n);
+  draw_dialog(n, ok_cancel_dialog(attr, two), choice);
+  put_centred(n, 24, two ? 9 : 10, 34, nullptr, text1);
+  if (two) put_centred(n, 24, 11, 34, nullptr, text2);
+  show_layer(n);
+}
+
+static void draw_retry_cancel(int n, uint8_t attr, const char* text1, const char* text2, int choice) {
+  bool two = text1[0] && text2[0];
+  bool error = attr == ERROR_LAYOUT;
+  save_layer(n);
+  draw_dialog(n, retry_cancel_dialog(error ? g.setup.attr[COLOUR_MESSAGE] : attr, two), choice);
+  if (error) {
+    put_centred(n, 21, 8, 40, nullptr, text1);
+    put_centred(n, 21, 10, 40, nullptr, text2);
+  } else {
+    put_centred(n, 21, two ? 9 : 10, 40, nullptr, text1);
+    if (two) put_centred(n, 21, 11, 40, nullptr, text2);
+  }
+  show_layer(n);
+}
+
+int ok_cancel(int n, uint8_t attr, const char* text1, const char* text2, int choice) {
+  save_layer(n);
+  // The Load, Print and eXit questions of the File menu start on Ok.
+  uint16_t topic = g.screen.help_topic;
+  if (topic == 3 || topic == 7 || topic == 9) choice = 1;
+  for (;;) {
+    draw_ok_cancel(n + 1, attr, text1, text2, choice);
+    read_key();
+    int16_t cmd = g.screen.command;
+    if (cmd == CMD_F2 || cmd == CMD_SHIFT_F2 || cmd == CMD_LEFT || cmd == CMD_RIGHT) {
+      choice = !choice;
+    } else if (cmd == CMD_ENTER) {
+      break;
+    } else if (cmd == CMD_KEY_O || cmd == CMD_KEY_C) {
+      choice = cmd == CMD_KEY_O;
+      break;
+    } else if (cmd == CMD_ALT_TAP) {
+      show_layer(n);
+      return 0;
+    } else if (cmd == CMD_ESC) {
+      discard_layer(n);
+      g.screen.command = CMD_ESC;
+      return 0;
+    }
+  }
+  draw_ok_cancel(n + 1, attr, text1, text2, choice);
+  if (choice) show_layer(n);
+  else discard_layer(n);
+  g.screen.key_char = 0;
+  return choice;
+}
+
+int retry_cancel(int n, uint8_t attr, const char* text1, const char* text2, int choice) {
+  save_layer(n);
+  for (;;) {
+    draw_retry_cancel(n + 1, attr, text1, text2, choice);
+    read_key();
+    int16_t cmd = g.screen.command;
+    if (cmd == CMD_F2 || cmd == CMD_SHIFT_F2 || cmd == CMD_LEFT || cmd == CMD_RIGHT) {
+      choice = !choice;
+    } else if (cmd == CMD_ENTER) {
+      break;
+    } else if (cmd == CMD_KEY_R || cmd == CMD_KEY_C || cmd == CMD_ALT_TAP) {
+      choice = cmd == CMD_KEY_R;
+      break;
+    } else if (cmd == CMD_ESC) {
+      discard_layer(n);
+      return 0;
+    }
+  }
+  draw_retry_cancel(n + 1, attr, text1, text2, choice);
+  if (choice) show_layer(n);
+  else discard_layer(n);
+  return choice;
+}
