@@ -1,0 +1,68 @@
+#include "menus/menu_actions.hpp"
+
+#include "frame/state.hpp"
+#include "menus/pulldowns.hpp"
+#include "screen/keys.hpp"
+#include "screen/layers.hpp"
+#include "setup/exit.hpp"
+
+// The ownership notice, framed to the box.
+static const char notice_1[] = "\xBA     (C) 1999 ZEP Communications      \xBA";
+static const char notice_2[] = "\xBA         All rights reserved.         \xBA";
+
+void about_box() {
+  uint8_t attr = g.setup.attr[COLOUR_WINDOW];
+  save_layer(5);
+  put_coloured_line(5, 20, 8, attr, 40, BOX_TOP);
+  put_coloured_text(5, 20, 9, attr, g.frame.about_line);
+  put_coloured_text(5, 20, 10, attr, notice_1);
+  put_coloured_text(5, 20, 11, attr, notice_2);
+  put_coloured_text(5, 20, 12, attr, "\xBA            Press any key             \xBA");
+  put_coloured_line(5, 20, 13, attr, 40, BOX_BOTTOM);
+  draw_shadow(5, 20, 8, 40, 6);
+  put_status_row(5, "", "");
+  show_layer(5);
+  wait_any_key();
+  g.screen.command = CMD_ESC;
+}
+
+// Save, Print and eXit run like their hot keys: not while a hot-key action runs, and with the
+// busy flag and box code set meanwhile.
+static void run_like_hot_key(int box, void (*action)()) {
+  ScreenState& s = g.screen;
+  if (s.hotkey_busy) return;
+  s.hotkey_busy = 1;
+  s.hotkey_box = uint8_t(box);
+  action();
+  s.hotkey_box = 0;
+  s.hotkey_busy = 0;
+}
+
+static void file_item(int i) {
+  switch (i) {
+    case 5:
+      go_to_dos();
+      g.screen.command = CMD_ESC;
+      break;
+    case 6:
+      run_like_hot_key(3, [] { exit_confirmation(); });
+      break;
+  }
+}
+
+static void help_item(int i) {
+  if (i == 2) {
+    about_box();
+    return;
+  }
+  g.screen.help_topic = uint16_t(i);
+  g.screen.command = CMD_F1;
+  run_hot_keys();
+}
+
+void run_menu_item(int m, int i) {
+  switch (m) {
+    case MENU_FILE: file_item(i); break;
+    case MENU_HELP: help_item(i); break;
+  }
+}
