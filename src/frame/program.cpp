@@ -1,0 +1,97 @@
+#include "frame/program.hpp"
+
+#include <cstdio>
+
+#include "frame/hooks.hpp"
+#include "frame/service_modes.hpp"
+#include "frame/settings.hpp"
+#include "frame/start_screen.hpp"
+#include "frame/state.hpp"
+#include "host/equipment.hpp"
+#include "host/video.hpp"
+#include "screen/keys.hpp"
+#include "screen/layers.hpp"
+#include "setup/colours.hpp"
+
+// Offsets in the tuning data block (edit data 0x3F0..0x3FF) of the seven tuning items.
+static const uint8_t tuning_item_bytes[TUNING_ITEMS] = {7, 3, 0, 1, 2, 8, 9};
+
+static void start_up(int argc, char** argv) {
+  get_cursor_shape(&g.screen.cursor_start, &g.screen.cursor_end);
+  g.screen.mono = (equipment() & 0x30) == 0x30;
+  set_default_settings();
+  colour_defaults();
+  black_white_set();
+  hide_cursor();
+  for (int i = 0; i <= 128; i++) snprintf(g.frame.numbers[i], sizeof g.frame.numbers[i], "%3d", i);
+  for (int i = 0; i < TUNING_ITEMS; i++) g.frame.tuning_items[i] = uint16_t(TUNING_BLOCK + tuning_item_bytes[i]);
+  set_tone(1000);
+  evaluate_command_line(argc, argv);
+  settings_load();
+  if ((g.frame.memmap_mode || g.frame.fmake_mode) && key_file_check() != 0) {
+    g.frame.memmap_mode = 0;
+    g.frame.fmake_mode = 0;
+  }
+  start_screen();
+  wait_any_key();
+}
+
+// The main screen's frame in layer n, until the channel table draws its own: every cell blank
+// in the display back color, a full-screen frame and the status row.
+static void draw_main_frame(int n) {
+  fill_chars(n, ' ');
+  fill_attrs(n, g.setup.attr[COLOUR_BACK]);
+  draw_screen_frame(n, 0, 23);
+  put_status_row(n, "Arrows:Move  Alt:Menu", "");
+}
+
+// The channel-table state: returns on an Alt tap, or when the exit flag is set.
+// The channel table (run_channel_table) takes this place once it exists; until then the main
+// screen only waits for keys, so the global hot keys (F3: exit) work.
+static void run_main_screen() {
+  do read_key();
+  while (!g.frame.exit_flag && g.screen.command != CMD_ALT_TAP);
+}
+
+// The menu state: the screen behind the menus is kept in layer 0 and put back, then the
+// main screen's frame is drawn afresh for the channel table. The menu bar (run_menu_bar) runs
+// between the two once it exists.
+static void run_menu_state() {
+  save_layer(0);
+  show_layer(0);
+  save_layer(10);
+  draw_main_frame(10);
+  show_layer(10);
+}
+
+static void main_loop() {
+  for (;;) {
+    run_main_screen();
+    g.screen.help_topic = 1000;
+    if (g.frame.exit_flag) return;
+    run_menu_state();
+    if (g.frame.exit_flag) return;
+  }
+}
+
+static void shut_down() {
+  set_tone(664);
+  release_all_layers();
+  settings_save();
+  save_layer(0);
+  fill_chars(0, 0);
+  fill_attrs(0, 0x07);
+  show_layer(0);
+  restore_cursor();
+  set_cursor_position(0, 0);
+}
+
+int program_main(int argc, char** argv) {
+  start_up(argc, argv);
+  save_layer(0);
+  draw_main_frame(0);
+  show_layer(0);
+  main_loop();
+  shut_down();
+  return 0;
+}
