@@ -1,0 +1,86 @@
+// ht880-sim: a simulated HT-880 radio on a pseudo-terminal or a serial device.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include "radio_sim.hpp"
+#include "serve.hpp"
+
+static volatile std::sig_atomic_t stop_requested = 0;
+static void on_signal(int) { stop_requested = 1; }
+
+int main(int argc, char** argv) {
+  CLI::App app{"A simulated HT-880 radio on its programming cable"};
+  bool pty = false;
+  std::string device, eeprom, model, destination;
+  unsigned latency_ms = 0, erase_ms = 1000;
+  long long silent_after = -1;
+  std::string wrong_byte;
+  app.add_flag("--pty", pty, "serve on a new pseudo-terminal and print its path");
+  app.add_option("device", device, "serve on this serial device");
+  app.add_option("--eeprom", eeprom, "the radio's EEPROM: loaded if it exists, saved on every change");
+  app.add_option("--model", model, "the radio's model code")
+      ->check(CLI::IsMember({"vhf", "uhf", "none", "blank"}));
+  app.add_option("--destination", destination, "the destination code (two characters)")
+      ->check([](const std::string& v) { return v.size() == 2 ? "" : "two characters"; });
+  app.add_option("--latency", latency_ms, "milliseconds from a request to its answer");
+  app.add_option("--erase-ms", erase_ms, "how long clearing the EEPROM takes");
+  app.add_option("--silent-after", silent_after, "fall silent after this many answer bytes");
+  app.add_option("--wrong-byte", wrong_byte, "N:VALUE, answer byte N (from 0) goes out as VALUE");
+  CLI11_PARSE(app, argc, argv);
+  if (pty == !device.empty()) {
+    std::fprintf(stderr, "ht880-sim: give either --pty or a device\n");
+    return 2;
+  }
+
+  static Sim sim;
+  SimModel start = model == "vhf" ? SIM_VHF : model == "none" ? SIM_NONE
+                 : model == "blank" ? SIM_BLANK : SIM_UHF;
+  sim_init(sim, start);
+  if (!eeprom.empty()) {
+    if (sim_load(sim, eeprom.c_str()) == 0) {
+      if (!model.empty()) sim_set_model(sim, start);
+    } else if (errno != ENOENT) {
+      std::fprintf(stderr, "ht880-sim: %s: %s\n", eeprom.c_str(), std::strerror(errno));
+      return 1;
+    }
+  }
+  if (!destination.empty()) sim_set_destination(sim, destination.c_str());
+  sim.latency_us = latency_ms * 1000;
+  sim.erase_us = erase_ms * 1000;
+  sim.silent_after = silent_after;
+  if (!wrong_byte.empty()) {
+    unsigned long long at;
+    int value;
+    if (std::sscanf(wrong_byte.c_str(), "%llu:%i", &at, &value) != 2 || value < 0 || value > 255) {
+      std::fprintf(stderr, "ht880-sim: --wrong-byte wants N:VALUE\n");
+      return 2;
+    }
+    sim.wrong_at = (long long)at;
+    sim.wrong_value = uint8_t(value);
+  }
+
+  char path[256];
+  int fd = pty ? open_pty_line(path, sizeof path) : open_device_line(device.c_str());
+  if (fd < 0) {
+    std::fprintf(stderr, "ht880-sim: %s: %s\n", pty ? "pseudo-terminal" : device.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  if (pty) {
+    std::printf("%s\n", path);
+    std::fflush(stdout);
+  }
+  struct sigaction action = {};
+  action.sa_handler = on_signal;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  int result = serve_line(sim, fd, pty, eeprom.empty() ? nullptr : eeprom.c_str(), &stop_requested);
+  close(fd);
+  return result == 0 ? 0 : 1;
+}

@@ -1,0 +1,195 @@
+// The simulated radio's request parser and answer queue.
+#include "radio_sim.hpp"
+
+#include <cstring>
+#include <initializer_list>
+
+#ifndef VRC38T_MAKER_WORD
+#error "VRC38T_MAKER_WORD must be set by the build"
+#endif
+
+static const char MAKER_WORD[] = VRC38T_MAKER_WORD;
+static const char PROGRAM_WORD[] = "PROGRAM";
+static const char ERASE_WORD[] = "E2P";
+static_assert(sizeof MAKER_WORD - 1 <= sizeof Sim{}.recent, "the maker word is a short word");
+
+const char* sim_maker_word() { return MAKER_WORD; }
+
+void sim_set_model(Sim& s, SimModel model) {
+  if (model == SIM_BLANK) {
+    std::memset(s.eeprom, 0xFF, sizeof s.eeprom);
+    return;
+  }
+  const char* code = model == SIM_VHF ? "4471R" : model == SIM_UHF ? "2296R" : "8815R";
+  std::memcpy(s.eeprom + 0x3D3, code, 5);
+  s.eeprom[0x3D2] = 0xF0;
+}
+
+void sim_set_destination(Sim& s, const char* code) {
+  s.eeprom[0x3D1] = uint8_t(code[0]);
+  s.eeprom[0x3D0] = uint8_t(code[0] ? code[1] : 0);
+}
+
+void sim_init(Sim& s, SimModel model) {
+  std::memset(&s, 0, sizeof s);
+  std::memset(s.eeprom, 0xFF, sizeof s.eeprom);
+  sim_set_model(s, model);
+  if (model != SIM_BLANK) s.eeprom[0x3D0] = s.eeprom[0x3D1] = 0;
+  s.erase_us = 1000000;
+  s.silent_after = -1;
+  s.wrong_at = -1;
+}
+
+uint64_t sim_wire_arrival(uint64_t* line_free, uint64_t t) {
+  uint64_t start = t > *line_free ? t : *line_free;
+  *line_free = start + SIM_BYTE_US;
+  return *line_free;
+}
+
+// Queues answer bytes; the first leaves `delay` after the request ended at t.
+static void answer(Sim& s, const uint8_t* bytes, int n, uint64_t t, uint64_t delay) {
+  uint64_t ready = t + delay;
+  if (s.line_free_us < ready) s.line_free_us = ready;
+  for (int i = 0; i < n; i++) {
+    int64_t number = s.answered++;
+    if (s.silent_after >= 0 && number >= s.silent_after) continue;
+    if (s.out_count == SIM_QUEUE) continue;  // nothing the program sends asks for this much
+    int slot = (s.out_first + s.out_count++) % SIM_QUEUE;
+    s.out[slot] = number == s.wrong_at ? s.wrong_value : bytes[i];
+    s.line_free_us += SIM_BYTE_US;
+    s.due[slot] = s.line_free_us;
+  }
+}
+
+static void acknowledge(Sim& s, uint64_t t) {
+  const uint8_t ack = 0x06;
+  answer(s, &ack, 1, t, s.latency_us);
+}
+
+// Length of the request that starts with byte b in the current mode; 0 for a word or an
+// unknown byte.
+static int request_length(const Sim& s, uint8_t b) {
+  switch (b) {
+    case 0x02: return 1;
+    case 'R': return 4;
+    case 'W': return 12;
+  }
+  if (!s.test_state) return 0;
+  switch (b) {
+    case 'n': return 1;
+    case 'C': case 'f': case 'P': case 'B': case 'M': case 'm': case 'Q': case 'D': return 2;
+    case 'S': case 'K': return 3;
+  }
+  return 0;
+}
+
+static bool is_prefix(const uint8_t* bytes, int n, const char* word) {
+  return int(std::strlen(word)) >= n && std::memcmp(bytes, word, size_t(n)) == 0;
+}
+
+static bool is_word(const uint8_t* bytes, int n, const char* word) {
+  return int(std::strlen(word)) == n && std::memcmp(bytes, word, size_t(n)) == 0;
+}
+
+static void carry_out(Sim& s, uint64_t t) {
+  const uint8_t* r = s.request;
+  int n = s.request_len;
+  s.request_len = 0;
+  if (r[0] == 0x02) {
+    uint8_t type[8];
+    for (int i = 0; i < 8; i++) type[i] = s.eeprom[0x3D7 - i];
+    s.test_state = false;
+    answer(s, type, 8, t, s.latency_us);
+    s.awaiting = 0x02;
+  } else if (r[0] == 'R' && n == 4) {
+    if (r[3] != 0x08) return;
+    uint8_t block[12] = {'W', r[1], r[2], 0x08};
+    int address = (r[1] << 8 | r[2]) & (SIM_EEPROM_SIZE - 1);
+    for (int i = 0; i < 8; i++) block[4 + i] = s.eeprom[(address + i) & (SIM_EEPROM_SIZE - 1)];
+    answer(s, block, 12, t, s.latency_us);
+    s.awaiting = 'R';
+  } else if (r[0] == 'W' && n == 12) {
+    if (r[3] != 0x08) return;
+    int address = (r[1] << 8 | r[2]) & (SIM_EEPROM_SIZE - 1);
+    for (int i = 0; i < 8; i++) s.eeprom[(address + i) & (SIM_EEPROM_SIZE - 1)] = r[4 + i];
+    s.dirty = true;
+    acknowledge(s, t);
+  } else if (r[0] == 'B' || r[0] == 'M' || r[0] == 'm') {
+    const uint8_t reply[3] = {uint8_t(r[0] == 'B' ? 'b' : 'G'), r[1], 0x06};
+    answer(s, reply, 3, t, s.latency_us);
+  } else if (is_word(r, n, ERASE_WORD)) {
+    std::memset(s.eeprom, 0xFF, sizeof s.eeprom);
+    s.dirty = true;
+    const uint8_t ack = 0x06;
+    answer(s, &ack, 1, t, s.latency_us + s.erase_us);
+  } else if (is_word(r, n, MAKER_WORD)) {
+    s.test_state = true;
+    acknowledge(s, t);
+  } else {
+    acknowledge(s, t);  // PROGRAM again, or a test command
+  }
+}
+
+// Outside programming mode only the two words are heard.
+static void listen(Sim& s, uint8_t byte, uint64_t t) {
+  std::memmove(s.recent, s.recent + 1, sizeof s.recent - 1);
+  s.recent[sizeof s.recent - 1] = byte;
+  for (const char* word : {PROGRAM_WORD, MAKER_WORD}) {
+    size_t n = std::strlen(word);
+    if (n == 0 || n > sizeof s.recent) continue;
+    if (std::memcmp(s.recent + sizeof s.recent - n, word, n) != 0) continue;
+    std::memset(s.recent, 0, sizeof s.recent);
+    s.programming = true;
+    s.test_state = word == MAKER_WORD;
+    acknowledge(s, t);
+    return;
+  }
+}
+
+void sim_receive(Sim& s, uint8_t byte, uint64_t t) {
+  bool stale = t - s.last_in_us > SIM_REQUEST_TIMEOUT_US;
+  s.last_in_us = t;
+  if (stale) s.request_len = 0, s.awaiting = 0;
+  if (!s.programming) {
+    listen(s, byte, t);
+    return;
+  }
+  if (s.awaiting) {  // anything but the program's 0x06 starts a new request
+    s.awaiting = 0;
+    if (byte == 0x06) {
+      acknowledge(s, t);
+      return;
+    }
+  }
+  s.request[s.request_len++] = byte;
+  int length = request_length(s, s.request[0]);
+  if (length) {
+    if (s.request_len == length) carry_out(s, t);
+    return;
+  }
+  // A word: keep going while the bytes begin one of them.
+  bool prefix = false;
+  for (const char* word : {PROGRAM_WORD, ERASE_WORD, MAKER_WORD}) {
+    if (s.test_state && word == PROGRAM_WORD) continue;
+    if (is_word(s.request, s.request_len, word)) {
+      carry_out(s, t);
+      return;
+    }
+    prefix = prefix || is_prefix(s.request, s.request_len, word);
+  }
+  if (!prefix) s.request_len = 0;
+}
+
+bool sim_pending(const Sim& s, uint64_t* due) {
+  if (!s.out_count) return false;
+  *due = s.due[s.out_first];
+  return true;
+}
+
+int sim_take(Sim& s, uint64_t now) {
+  if (!s.out_count || s.due[s.out_first] > now) return -1;
+  uint8_t b = s.out[s.out_first];
+  s.out_first = (s.out_first + 1) % SIM_QUEUE;
+  s.out_count--;
+  return b;
+}

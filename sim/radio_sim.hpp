@@ -1,0 +1,80 @@
+#pragma once
+// The simulated HT-880 radio on its programming cable.
+//
+// A state machine with no clock of its own: it is fed each byte that reaches it together with the
+// time the byte finished arriving, and it queues its answer bytes, each with the time it will
+// have arrived at the other end of the line. Bytes leave back to back as a 9600 bit/s 8N2 line
+// carries them (11 bits a byte) after the reply latency. Times are microseconds on any clock.
+//
+// Requests (all answered with 0x06 unless noted):
+//   0x02                identify: the 8-byte radio-type answer (EEPROM 0x3D7 down to 0x3D0),
+//                       then 0x06 after the program's 0x06; no answer before programming mode
+//   "PROGRAM"           enters programming mode
+//   maker word          enters programming mode and the test state (accepted in any mode)
+//   'R' hi lo 08        'W' hi lo 08 and the 8 EEPROM bytes; 0x06 after the program's 0x06
+//   'W' hi lo 08 + 8    stores the 8 bytes
+//   "E2P"               erases the EEPROM (all 0xFF), acknowledged after the erase time
+// and in the test state, which lasts until the next identify request:
+//   'C' n, 'S' t1 t2, 'K' key 01|02, 'n', 'f' 'P' 'Q' 'D' with one value byte;
+//   'B' v answered 'b' v 06; 'M' v and 'm' v answered 'G' v 06.
+// A request left incomplete for more than half a second is forgotten.
+#include <cstdint>
+
+constexpr int SIM_EEPROM_SIZE = 1024;
+constexpr uint64_t SIM_BYTE_US = 1146;  // one byte of 11 bits at 9600 bit/s (1145.8 us)
+constexpr uint64_t SIM_REQUEST_TIMEOUT_US = 500000;
+constexpr int SIM_QUEUE = 64;
+
+enum SimModel { SIM_VHF, SIM_UHF, SIM_NONE, SIM_BLANK };
+
+struct Sim {
+  uint8_t eeprom[SIM_EEPROM_SIZE];
+  bool programming;   // answers identify and block requests
+  bool test_state;    // after the maker word: the test and tuning commands
+  uint32_t latency_us;  // from the end of a request to the start of its answer
+  uint32_t erase_us;    // how long "E2P" takes
+  // Faults: the radio falls silent once it has sent silent_after answer bytes (-1 never);
+  // answer byte number wrong_at (counted from 0 since sim_init) goes out as wrong_value.
+  int64_t silent_after;
+  int64_t wrong_at;
+  uint8_t wrong_value;
+
+  // The request being received.
+  uint8_t request[16];
+  int request_len;
+  uint8_t awaiting;   // 0, or the request (0x02, 'R') whose answer waits for the program's 0x06
+  uint64_t last_in_us;
+  uint8_t recent[8];  // the last bytes outside programming mode, to spot the words
+  // Answer bytes on their way.
+  uint8_t out[SIM_QUEUE];
+  uint64_t due[SIM_QUEUE];
+  int out_first, out_count;
+  uint64_t line_free_us;  // when the radio's transmitter is free again
+  int64_t answered;       // answer bytes produced since sim_init
+  bool dirty;             // the EEPROM changed since the owner last saved it
+};
+
+// A radio of the model, not in programming mode, no faults, no latency, erase time 1 s.
+// The model sets the model code and the fixed byte (SIM_BLANK: the whole EEPROM erased).
+void sim_init(Sim& s, SimModel model);
+void sim_set_model(Sim& s, SimModel model);
+// The destination code: two characters, stored in reverse order at 0x3D0..0x3D1.
+void sim_set_destination(Sim& s, const char* code);
+// A byte has finished arriving at time t (bytes are fed in the order and time they arrive).
+void sim_receive(Sim& s, uint8_t byte, uint64_t t);
+// True when an answer byte is on its way; *due is when it will have arrived.
+bool sim_pending(const Sim& s, uint64_t* due);
+// The next answer byte that has arrived by time now, or -1.
+int sim_take(Sim& s, uint64_t now);
+// The time a byte handed to a free-running 9600 8N2 transmitter at t has fully arrived, given
+// the time the transmitter is free (updated). Used for the program's side of a line without a
+// wire (a pseudo-terminal, the tests).
+uint64_t sim_wire_arrival(uint64_t* line_free, uint64_t t);
+// The maker word the radio family expects (a setting of the build; never print it).
+const char* sim_maker_word();
+
+// The EEPROM as a 1024-byte file: 0, or -1 (errno tells why). Saving replaces the file atomically.
+int sim_load(Sim& s, const char* path);
+int sim_save(const Sim& s, const char* path);
+// The demo radio: a VHF radio with a handful of channels, its frequency table and a few codes.
+void sim_demo_image(uint8_t eeprom[SIM_EEPROM_SIZE]);
