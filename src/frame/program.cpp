@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editors/clock.hpp"
 #include "frame/hooks.hpp"
 #include "frame/service_modes.hpp"
 #include "frame/settings.hpp"
@@ -9,6 +10,7 @@
 #include "frame/state.hpp"
 #include "host/equipment.hpp"
 #include "host/video.hpp"
+#include "menus/menus.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/colours.hpp"
@@ -37,11 +39,12 @@ static void start_up(int argc, char** argv) {
 }
 
 // The main screen's frame in layer n, until the channel table draws its own: every cell blank
-// in the display back color, a full-screen frame and the status row.
+// in the display back color, the menu bar, a frame over rows 1..23 and the status row.
 static void draw_main_frame(int n) {
   fill_chars(n, ' ');
   fill_attrs(n, g.setup.attr[COLOUR_BACK]);
-  draw_screen_frame(n, 0, 23);
+  draw_menu_bar(n);
+  draw_screen_frame(n, 1, 23);
   put_status_row(n, "Arrows:Move  Alt:Menu", "");
 }
 
@@ -53,11 +56,12 @@ static void run_main_screen() {
   while (!g.frame.exit_flag && g.screen.command != CMD_ALT_TAP);
 }
 
-// The menu state: the screen behind the menus is kept in layer 0 and put back, then the
-// main screen's frame is drawn afresh for the channel table. The menu bar (run_menu_bar) runs
-// between the two once it exists.
+// The menu state: the screen behind the menus is kept in layer 0 while the menu bar runs and
+// put back after it, then the main screen's frame is drawn afresh for the channel table.
 static void run_menu_state() {
   save_layer(0);
+  run_menu_bar();
+  update_clock_line(2);
   show_layer(0);
   save_layer(10);
   draw_main_frame(10);

@@ -17,8 +17,8 @@ void start_screen() {
   put_text(0, 22, 7, "    FOR HT-880U SERIES RADIO");
   put_text(0, 22, 11, "       VERSION    1.00");
   put_text(0, 22, 12, "       RELEASE    06/01/1999");
-  put_text(0, 22, 15, "  COPYRIGHT (C) 1999 ZEP CO., LTD.");
-  put_text(0, 22, 16, "       ALL RIGHTS RESERVED.");
+  put_text(0, 22, 15, "    (C) 1999 ZEP Communications");
+  put_text(0, 22, 16, "       All rights reserved.");
   put_text(0, 22, 20, "      Press any key to start.");
   show_layer(0);
 }

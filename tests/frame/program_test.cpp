@@ -186,3 +186,47 @@ TEST_F(Program, ServiceModesNeedTheKeyFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main loop hands the screen to the menu bar on an Alt tap and draws the main screen afresh
+// when the menus close.
+TEST_F(Program, MenuBarOpensOnAnAltTapAndTheMainScreenComesBack) {
+  run();
+  key(KEY_ENTER);
+  const std::string main_screen = screen();
+  tap_alt();
+  ASSERT_FALSE(finished());
+  EXPECT_NE(screen(), main_screen);
+  EXPECT_NE(row(24).find("Arrows:Move  Enter:Select"), std::string::npos) << screen();
+  key(KEY_ESC);
+  EXPECT_EQ(screen(), main_screen);
+  leave();
+}
+
+TEST_F(Program, GoToDosFromTheFileMenuComesBackToARedrawnMainScreen) {
+  run();
+  key(KEY_ENTER);
+  const std::string main_screen = screen();
+  tap_alt();
+  key(key_for_char('g'));
+  ASSERT_FALSE(finished());
+  EXPECT_EQ(shell_runs(), 1);
+  EXPECT_EQ(screen(), main_screen);
+  EXPECT_EQ(attr(40, 12), 0x0F);
+  EXPECT_FALSE(cursor_visible());
+  leave();
+}
+
+TEST_F(Program, ExitFromTheFileMenuEndsTheProgram) {
+  run();
+  key(KEY_ENTER);
+  tap_alt();
+  key(key_for_char('x'));
+  ASSERT_NE(screen().find("Return to Dos !"), std::string::npos) << screen();
+  key(KEY_ENTER);
+  EXPECT_TRUE(finished());
+  EXPECT_EQ(bk().size(), 80u);
+}
+
+}  // namespace
