@@ -1,0 +1,177 @@
+// The host configuration file (TOML) and the default drive A:.
+#include "host/config.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+namespace fs = std::filesystem;
+
+// $HOME, or "" when it is not set.
+static std::string home_dir() {
+  const char* home = std::getenv("HOME");
+  return home ? home : "";
+}
+
+// An XDG base directory: the variable when it holds an absolute path, else HOME/fallback.
+static std::string xdg_dir(const char* var, const char* fallback) {
+  const char* v = std::getenv(var);
+  if (v && v[0] == '/') return v;
+  return home_dir() + "/" + fallback;
+}
+
+std::string default_config_path() { return xdg_dir("XDG_CONFIG_HOME", ".config") + "/vrc38t/vrc38t.toml"; }
+
+std::string default_drive_path() { return xdg_dir("XDG_DATA_HOME", ".local/share") + "/vrc38t/A"; }
+
+static std::string where(const std::string& path, const toml::source_region& at) {
+  return path + ":" + std::to_string(at.begin.line) + ": ";
+}
+
+std::string host_path(std::string_view written) {
+  std::string s(written);
+  if (s == "~" || s.starts_with("~/")) s = home_dir() + s.substr(1);
+  std::error_code ec;
+  fs::path p = fs::absolute(s, ec);
+  return ec ? s : p.string();
+}
+
+// Each reader takes one table; returns 0, or -1 with error set for the first wrong entry.
+static int read_drives(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
+  for (auto&& [k, v] : t) {
+    std::string_view name = k.str();
+    char letter = name.size() == 1 ? char(std::toupper(uint8_t(name[0]))) : 0;
+    if (letter < 'A' || letter > 'Z') {
+      error = where(path, k.source()) + "[drives] has '" + std::string(name) +
+              "': a drive is a letter A to Z";
+      return -1;
+    }
+    if (!v.is_string() || v.as_string()->get().empty()) {
+      error = where(path, k.source()) + "[drives] " + std::string(name) + " must be a directory name in quotes";
+      return -1;
+    }
+    cfg.drives[letter - 'A'] = host_path(v.as_string()->get());
+  }
+  return 0;
+}
+
+static int read_ports(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
+  for (auto&& [k, v] : t) {
+    int port = k.str() == "com1" ? 0 : k.str() == "com2" ? 1 : -1;
+    if (port < 0) {
+      error = where(path, k.source()) + "[ports] has '" + std::string(k.str()) + "': the ports are com1 and com2";
+      return -1;
+    }
+    if (!v.is_string() || v.as_string()->get().empty()) {
+      error = where(path, k.source()) + "[ports] " + std::string(k.str()) + " must be a device name in quotes";
+      return -1;
+    }
+    cfg.com[port] = v.as_string()->get();
+  }
+  return 0;
+}
+
+static int read_printer(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
+  for (auto&& [k, v] : t) {
+    if (!v.is_string()) {
+      error = where(path, k.source()) + "[printer] " + std::string(k.str()) + " must be text in quotes";
+      return -1;
+    }
+    cfg.printer.emplace_back(std::string(k.str()), v.as_string()->get());
+  }
+  return 0;
+}
+
+static int read_display(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
+  for (auto&& [k, v] : t) {
+    if (k.str() != "mono") {
+      error = where(path, k.source()) + "[display] has '" + std::string(k.str()) + "': the only setting is mono";
+      return -1;
+    }
+    if (!v.is_boolean()) {
+      error = where(path, k.source()) + "[display] mono must be true or false";
+      return -1;
+    }
+    cfg.mono = v.as_boolean()->get();
+  }
+  return 0;
+}
+
+int parse_host_config(const std::string& text, const std::string& path, HostConfig& cfg, std::string& error) {
+  toml::table doc;
+  try {
+    doc = toml::parse(text, path);
+  } catch (const toml::parse_error& e) {
+    error = where(path, e.source()) + std::string(e.description());
+    return -1;
+  }
+  for (auto&& [k, v] : doc) {
+    std::string_view name = k.str();
+    int (*reader)(const toml::table&, const std::string&, HostConfig&, std::string&) =
+        name == "drives" ? read_drives : name == "ports" ? read_ports
+        : name == "printer" ? read_printer : name == "display" ? read_display : nullptr;
+    if (!reader) {
+      error = where(path, k.source()) + "unknown setting '" + std::string(name) +
+              "': the tables are [drives], [ports], [printer] and [display]";
+      return -1;
+    }
+    if (!v.is_table()) {
+      error = where(path, k.source()) + "'" + std::string(name) + "' must be a table: [" + std::string(name) + "]";
+      return -1;
+    }
+    if (reader(*v.as_table(), path, cfg, error) != 0) return -1;
+  }
+  return 0;
+}
+
+int read_host_config(const std::string& path, bool must_exist, HostConfig& cfg, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    int err = errno;
+    if (err == ENOENT && !must_exist) return 0;
+    error = path + ": " + std::strerror(err);
+    return -1;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    error = path + ": cannot be read";
+    return -1;
+  }
+  return parse_host_config(text.str(), path, cfg, error);
+}
+
+std::string bundled_help_file() { return VRC38T_DATA_DIR "/VRC38T.HLP"; }
+
+// A file in dir whose name is name in any case.
+static bool has_file_named(const fs::path& dir, const std::string& name) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    if (strcasecmp(e.path().filename().c_str(), name.c_str()) == 0) return true;
+  }
+  return false;
+}
+
+int prepare_default_drive(const std::string& dir, const std::string& help_file, std::string& error) {
+  std::error_code ec;
+  fs::path root(dir), home = root / "VRC38T";
+  if (!fs::exists(root, ec)) {
+    fs::create_directories(home / "DATA", ec);
+    if (ec) {
+      error = (home / "DATA").string() + ": " + ec.message();
+      return -1;
+    }
+  }
+  if (!fs::is_directory(home, ec) || !fs::exists(help_file, ec) || has_file_named(home, "VRC38T.HLP")) return 0;
+  fs::copy_file(help_file, home / "VRC38T.HLP", ec);
+  if (ec) {
+    error = (home / "VRC38T.HLP").string() + ": " + ec.message();
+    return -1;
+  }
+  return 0;
+}

@@ -1,0 +1,52 @@
+// The host options of the command line, with CLI11.
+#include "host/options.hpp"
+
+#include <cctype>
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std::ostream& out,
+                       std::ostream& err) {
+  CLI::App app{"VRC-38T, the programming tool for the HT-880V and HT-880U radios.\n"
+               "The service keywords (memmap, fmake) follow the host options.",
+               "vrc38t"};
+  app.allow_extras();
+  app.set_version_flag("--version", std::string("vrc38t ") + VRC38T_VERSION, "Show the version and exit");
+  std::vector<std::string> drives;
+  app.add_flag("--mono", opt.mono, "Monochrome display");
+  app.add_option("--config", opt.config, "Host configuration file")->type_name("FILE");
+  app.add_option("--drive", drives, "Map drive letter X to directory DIR (repeatable)")
+      ->type_name("X=DIR")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int status = app.exit(e, out, err);
+    return status == 0 ? 0 : 2;
+  }
+
+  opt.args.assign(1, argc > 0 ? argv[0] : "vrc38t");
+  for (const std::string& a : app.remaining()) {
+    if (a.size() > 1 && a[0] == '-') {
+      err << "vrc38t: unknown option '" << a << "' (vrc38t --help lists the options)\n";
+      return 2;
+    }
+    opt.args.push_back(a);
+  }
+  for (const std::string& d : drives) {
+    if (d.size() < 3 || !std::isalpha(uint8_t(d[0])) || d[1] != '=') {
+      err << "vrc38t: --drive wants X=DIR (a drive letter, '=', a directory), not '" << d << "'\n";
+      return 2;
+    }
+    opt.drives.emplace_back(char(std::toupper(uint8_t(d[0]))), host_path(d.substr(2)));
+  }
+  return -1;
+}
+
+void apply_host_options(const HostOptions& opt, HostConfig& cfg) {
+  for (const auto& [letter, dir] : opt.drives) cfg.drives[letter - 'A'] = dir;
+  if (opt.mono) cfg.mono = true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The host options of the command line. They are taken out first; what is left (the service
+// keywords "memmap" and "fmake") goes to the program in its order.
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/config.hpp"
+
+struct HostOptions {
+  bool mono = false;                                // --mono
+  std::string config;                               // --config FILE, "" for the default file
+  std::vector<std::pair<char, std::string>> drives; // --drive X=DIR, letter upper case, in order
+  std::vector<std::string> args;                    // the program's arguments, argv[0] first
+};
+
+// Reads the command line into opt. Returns -1 when the program is to run, or the exit status
+// when the command line has been answered: 0 after --help or --version (printed on out), 2 for a
+// wrong command line (message on err).
+int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std::ostream& out,
+                       std::ostream& err);
+// Puts the options over the configuration file: --drive replaces that drive, --mono sets mono.
+void apply_host_options(const HostOptions& opt, HostConfig& cfg);

@@ -1,0 +1,48 @@
+// vrc38t: the host options and configuration, the drives and the terminal; then the program.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "frame/program.hpp"
+#include "host/config.hpp"
+#include "host/files.hpp"
+#include "host/options.hpp"
+#include "host/term/term.hpp"
+
+int main(int argc, char** argv) {
+  HostOptions opt;
+  int status = parse_host_options(argc, argv, opt, std::cout, std::cerr);
+  if (status >= 0) return status;
+
+  // Everything that can refuse to start does so here, before the terminal is touched.
+  HostConfig cfg;
+  std::string error;
+  std::string path = opt.config.empty() ? default_config_path() : opt.config;
+  if (read_host_config(path, !opt.config.empty(), cfg, error) != 0) {
+    std::fprintf(stderr, "vrc38t: %s\n", error.c_str());
+    return 2;
+  }
+  apply_host_options(opt, cfg);
+  if (cfg.drives[0].empty()) {
+    cfg.drives[0] = default_drive_path();
+    if (prepare_default_drive(cfg.drives[0], bundled_help_file(), error) != 0) {
+      std::fprintf(stderr, "vrc38t: cannot set up drive A: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  for (int i = 0; i < 26; i++) {
+    if (!cfg.drives[i].empty()) map_drive(char('A' + i), cfg.drives[i].c_str());
+  }
+  TermOptions term{cfg.mono, !cfg.com[0].empty() + !cfg.com[1].empty(),
+                   !cfg.drives[0].empty() + !cfg.drives[1].empty()};
+  if (term_open(term) != 0) return 1;
+
+  std::vector<char*> args;
+  for (std::string& a : opt.args) args.push_back(a.data());
+  args.push_back(nullptr);
+  program_main(int(args.size() - 1), args.data());
+  term_close();
+  return 0;
+}
