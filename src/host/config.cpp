@@ -137,12 +137,13 @@ int read_host_config(const std::string& path, bool must_exist, HostConfig& cfg, 
     error = path + ": " + std::strerror(err);
     return -1;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = path + ": cannot be read";
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    error = path + ": " + std::strerror(EISDIR);
     return -1;
   }
+  std::ostringstream text;
+  text << in.rdbuf();
   return parse_host_config(text.str(), path, cfg, error);
 }
 

@@ -113,6 +113,9 @@ TEST(HostConfig, MissingFileIsFineOnlyWhenItNeedNotExist) {
   EXPECT_NE(error.find(missing), std::string::npos) << error;
   EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 
+  EXPECT_EQ(read_host_config(dir.path.string(), false, cfg, error), -1);
+  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+
   write_file(missing, "[display]\nmono = true\n");
   EXPECT_EQ(read_host_config(missing, true, cfg, error), 0) << error;
   EXPECT_TRUE(cfg.mono);
