@@ -1,6 +1,10 @@
 // The host configuration file (TOML) and the default drive A:.
 #include "host/config.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,10 +16,12 @@
 
 namespace fs = std::filesystem;
 
-// $HOME, or "" when it is not set.
+// $HOME, else the user's home directory in the password database.
 static std::string home_dir() {
   const char* home = std::getenv("HOME");
-  return home ? home : "";
+  if (home && home[0]) return home;
+  const passwd* pw = getpwuid(getuid());
+  return pw && pw->pw_dir ? pw->pw_dir : "";
 }
 
 // An XDG base directory: the variable when it holds an absolute path, else HOME/fallback.

@@ -9,7 +9,7 @@
 struct HostConfig {
   std::string drives[26];  // host directory of drive A:..Z:, "" when unmapped
   std::string com[2];      // device of COM1 and COM2, "" when unmapped
-  std::vector<std::pair<std::string, std::string>> printer;  // [printer] keys and values, as written
+  std::vector<std::pair<std::string, std::string>> printer;  // [printer] keys and values, by key
   bool mono = false;
 };
 
