@@ -24,12 +24,13 @@ int drive_path_check(char* path, const char* name) {
   size_t len = std::strlen(path);
   if (len == 2) {
     std::strcpy(path + 2, "\\");  // a drive letter alone is the drive's root
-  } else if (len == 3 && path[2] != '\\') {
-    std::memmove(path + 3, path + 2, 2);  // "A:X" is X in the root, not the root
+  } else if (path[2] != '\\' && len < 28) {
+    // "A:X" is X in the root: said so, the full-path rule puts the backslash before a name.
+    std::memmove(path + 3, path + 2, len - 1);
     path[2] = '\\';
-  } else if (len > 3 && path[len - 1] == '\\') {
-    path[len - 1] = 0;
+    len++;
   }
+  if (len > 3 && path[len - 1] == '\\') path[len - 1] = 0;
   if (std::toupper(uint8_t(path[0])) == 'B' && !second_floppy_present()) return path_not_found(path, -2);
   clear_critical_error();
   if (!dos_dir_exists(path)) {
