@@ -1,0 +1,52 @@
+// The signalling pick: the Signalling Table window as a list to choose a channel's code from.
+#include "editors/channel_edit.hpp"
+#include "editors/signalling_window.hpp"
+#include "frame/state.hpp"
+#include "model/layout.hpp"
+#include "model/tone.hpp"
+#include "screen/keys.hpp"
+#include "screen/layers.hpp"
+
+constexpr int BEHIND_LAYER = 19, WINDOW_LAYER = 18;
+
+// Entry numbers 1..38 in five columns of eight (the last of six): Left and Right go to the
+// neighbouring column, wrapping between the first and the last.
+static int entry_left(int n) { return n >= 9 ? n - 8 : n == 8 ? 31 : n + 31; }
+static int entry_right(int n) { return n <= 30 ? n + 8 : n == 31 ? 8 : n - 31; }
+
+int pick_signalling(char* text) {
+  const uint8_t* e = g.model.edit;
+  int c = g.editors.channel;
+  int had = e[DECODE_NUMBER + c];
+  int n = had >= 1 && had <= SIGNALLING_COUNT ? had : 1;
+  save_layer(BEHIND_LAYER);
+  save_layer(WINDOW_LAYER);
+  draw_signalling_window(WINDOW_LAYER, n - 1);
+  show_layer(WINDOW_LAYER);
+  for (;;) {
+    read_key();
+    int old = n;
+    switch (g.screen.command) {
+      case CMD_F2: case CMD_DOWN: n = n == SIGNALLING_COUNT ? 1 : n + 1; break;
+      case CMD_UP: case CMD_SHIFT_F2: n = n == 1 ? SIGNALLING_COUNT : n - 1; break;
+      case CMD_HOME: n = 1; break;
+      case CMD_END: n = SIGNALLING_COUNT; break;
+      case CMD_LEFT: n = entry_left(n); break;
+      case CMD_RIGHT: n = entry_right(n); break;
+      case CMD_ENTER:
+        signalling_text(n, text);
+        show_layer(BEHIND_LAYER);
+        return n;
+      case CMD_ESC: case CMD_ALT_TAP:
+        format_tone_code(load_word(e + channel_offset(c) + CH_DECODE), text);
+        if (g.screen.command == CMD_ALT_TAP) g.screen.command = CMD_LETTER;
+        show_layer(BEHIND_LAYER);
+        return had;
+    }
+    if (n != old) {
+      save_layer(WINDOW_LAYER);
+      move_signalling_cursor(WINDOW_LAYER, old - 1, n - 1);
+      show_layer(WINDOW_LAYER);
+    }
+  }
+}
