@@ -14,6 +14,9 @@
 constexpr int PATH_LAYER = 20;     // the screen behind the Drive & Path box; 21 its redraws
 constexpr int NAME_LAYER = 24;     // the screen behind the Save As box; 25 its redraws
 constexpr int CONFIRM_LAYER = 28;  // the confirmation dialog; 29 its redraws
+// The save under the current name runs from F4 on top of any screen, the other confirmations
+// among them: it keeps a pair of layers no other screen uses.
+constexpr int SAVE_CONFIRM_LAYER = 32;
 constexpr int64_t SAVE_SPACE = 1050;
 
 static void draw_path_box(const char* path) {
@@ -133,7 +136,7 @@ int confirm_and_act(int kind) {
     first = line;
     choice = kind == KIND_LOAD ? 1 : 0;
   }
-  int ok = ok_cancel(CONFIRM_LAYER, attr, first, second, choice);
+  int ok = ok_cancel(kind == KIND_SAVE ? SAVE_CONFIRM_LAYER : CONFIRM_LAYER, attr, first, second, choice);
   if (g.screen.command == CMD_ESC) return 0;
   if (!ok) {
     strip_extension(f.work_name);
@@ -153,6 +156,12 @@ int confirm_and_act(int kind) {
 }
 
 void file_load() { file_dialog(KIND_LOAD); }
-void file_save() { confirm_and_act(KIND_SAVE); }
+// F4 may come while a dialog edits the working file name: that dialog gets its name back.
+void file_save() {
+  char kept[sizeof g.files.work_name];
+  std::memcpy(kept, g.files.work_name, sizeof kept);
+  confirm_and_act(KIND_SAVE);
+  std::memcpy(g.files.work_name, kept, sizeof kept);
+}
 void file_save_as() { file_dialog(KIND_SAVE_AS); }
 void file_delete() { file_dialog(KIND_DELETE); }
