@@ -6,9 +6,9 @@
 #include "screen/layers.hpp"
 #include "setup/exit.hpp"
 
-// The ownership notice, framed to the box.
-static const char notice_1[] = "\xBA     (C) 1999 ZEP Communications      \xBA";
-static const char notice_2[] = "\xBA         All rights reserved.         \xBA";
+// The ownership notice of the start screen, framed to the box.
+static const char notice_1[] = "\xBA   COPYRIGHT (C) 1999 ZEP CO., LTD.   \xBA";
+static const char notice_2[] = "\xBA         ALL RIGHTS RESERVED.         \xBA";
 
 void about_box() {
   uint8_t attr = g.setup.attr[COLOUR_WINDOW];

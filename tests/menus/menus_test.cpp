@@ -1,0 +1,259 @@
+// The menu bar and its pull-downs, read off the screen.
+#include <string>
+
+#include "frame/state.hpp"
+#include "menus/menus.hpp"
+#include "screen/keys.hpp"
+#include "screen/layers.hpp"
+#include "setup/colours.hpp"
+#include "support/harness.hpp"
+
+using namespace harness;
+
+namespace {
+
+// The box-drawing characters of the menus, from how they read to their CP437 bytes.
+std::string cp437(const std::string& utf8) {
+  static const struct { const char* u; char c; } map[] = {
+      {"│", '\xB3'}, {"├", '\xC3'}, {"┤", '\xB4'}, {"┴", '\xC1'}, {"┐", '\xBF'}, {"┌", '\xDA'},
+      {"└", '\xC0'}, {"┘", '\xD9'}, {"─", '\xC4'}, {"║", '\xBA'}, {"╔", '\xC9'}, {"╗", '\xBB'},
+      {"╚", '\xC8'}, {"╝", '\xBC'}, {"═", '\xCD'}};
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    bool found = false;
+    for (auto& m : map) {
+      if (utf8.compare(i, strlen(m.u), m.u) == 0) {
+        out += m.c;
+        i += strlen(m.u);
+        found = true;
+        break;
+      }
+    }
+    if (!found) out += utf8[i++];
+  }
+  return out;
+}
+
+struct Menus : Fixture {
+  void SetUp() override {
+    Fixture::SetUp();
+    colour_defaults();
+    apply_colour_table();
+  }
+  // The menu bar over a main screen of dots, as the main loop runs it.
+  void open(int pulldown = 0) {
+    g.menus.current = uint16_t(pulldown);
+    start([] {
+      save_layer(0);
+      fill_chars(0, '.');
+      fill_attrs(0, g.setup.attr[COLOUR_BACK]);
+      draw_menu_bar(0);
+      show_layer(0);
+      save_layer(0);
+      run_menu_bar();
+      show_layer(0);  // the main loop puts the screen back
+    });
+  }
+  void expect_cells(int x, int y, const std::string& expected) {
+    std::string want = cp437(expected);
+    EXPECT_EQ(text(x, y, int(want.size())), want) << "row " << y << "\n" << screen();
+  }
+};
+
+struct Item {
+  const char* text;
+  int row;
+  int hot_x;  // -1: no hot letter
+};
+struct Box {
+  const char* name;
+  int pulldown;
+  bool service;  // memory-map and extended edit mode on
+  int x, width;
+  int title_x;
+  const char* title;
+  const char* connector;
+  std::vector<Item> items;
+  std::vector<int> separators;
+  int bottom;
+  int highlight_x, highlight_width;
+};
+
+const Box boxes[] = {
+    {"File", 0, false, 0, 14, 0, "│ File │", "├──────┴─────┐",
+     {{"│ Load       │", 2, 2}, {"│ Save(=F4)  │", 3, 2}, {"│ save As    │", 4, 7},
+      {"│ Delete     │", 5, 2}, {"│ Print(=F5) │", 7, 2}, {"│ Go to dos  │", 9, 2},
+      {"│ eXit (=F3) │", 10, 3}},
+     {6, 8}, 11, 2, 10},
+    {"Model", 1, false, 6, 17, 6, "│ Model │", "├───────┴───────┐", {{"│ Model Confirm │", 2, -1}}, {}, 3,
+     8, 13},
+    {"Edit", 2, false, 13, 20, 13, "│ Edit │", "├──────┴───────────┐",
+     {{"│ Key assignment   │", 2, 15}, {"│ Optional feature │", 3, 15}}, {}, 4, 15, 16},
+    {"Edit extended", 2, true, 13, 20, 13, "│ Edit │", "├──────┴───────────┐",
+     {{"│ Key assignment   │", 2, 15}, {"│ Optional feature │", 3, 15},
+      {"│ Frequency table  │", 4, 15}, {"│ Signalling table │", 5, 15}},
+     {}, 6, 15, 16},
+    {"Program", 3, false, 19, 27, 19, "│ Program │", "├─────────┴───────────────┐",
+     {{"│ Read from radio         │", 2, 21}, {"│ Write to radio          │", 3, 21},
+      {"│ Test mode               │", 4, 21}},
+     {}, 5, 21, 23},
+    {"Program memory map", 3, true, 19, 27, 19, "│ Program │", "├─────────┴───────────────┐",
+     {{"│ Read from radio         │", 2, 21}, {"│ Write to radio          │", 3, 21},
+      {"│ Test mode               │", 4, 21}, {"│ Memory map              │", 5, 21},
+      {"│ Clear EEPROM            │", 6, 21}},
+     {}, 7, 21, 23},
+    {"Setup", 4, false, 28, 22, 28, "│ Setup │", "├───────┴────────────┐",
+     {{"│ Communication port │", 2, 30}, {"│ Display color      │", 3, 30},
+      {"│ Help path          │", 4, 30}},
+     {}, 5, 30, 18},
+    {"Help", 5, false, 62, 17, 68, "│ F1=Help │", "┌─────┴─────────┤",
+     {{"│ General help  │", 2, 64}, {"│ Keyboard help │", 3, 64}, {"│ About VRC-38T │", 4, 64}},
+     {}, 5, 64, 13},
+};
+
+TEST_F(Menus, EachPulldownIsDrawnAsItsTableSays) {
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.name);
+    SetUp();
+    g.frame.memmap_mode = g.frame.fmake_mode = b.service;
+    open(b.pulldown);
+    uint8_t menu = g.setup.attr[COLOUR_MENU];
+    uint8_t hot = uint8_t((menu & 0xF0) + g.setup.attr[COLOUR_HOTKEY]);
+    expect_cells(b.title_x, 0, b.title);
+    expect_cells(b.x, 1, b.connector);
+    for (const Item& item : b.items) {
+      expect_cells(b.x, item.row, item.text);
+      bool first = &item == &b.items[0];
+      for (int x = b.x; x < b.x + b.width; x++) {
+        uint8_t want = menu;
+        if (first && x >= b.highlight_x && x < b.highlight_x + b.highlight_width) want = g.setup.attr[COLOUR_HIGHLIGHT];
+        else if (x == item.hot_x) want = hot;
+        EXPECT_EQ(attr(x, item.row), want) << "column " << x << " row " << item.row;
+      }
+    }
+    for (int r : b.separators) expect_cells(b.x, r, std::string("├") + "────────────" + "┤");
+    std::string bottom = "└";
+    for (int i = 0; i < b.width - 2; i++) bottom += "─";
+    expect_cells(b.x, b.bottom, bottom + "┘");
+    // Nothing of the pull-down below its bottom row; the shadow along the right and bottom edge.
+    EXPECT_EQ(ch(b.x + 1, b.bottom + 1), '.');
+    uint8_t shadow = g.setup.attr[COLOUR_SHADOW];
+    for (int x = b.x + 1; x <= b.x + b.width; x++) EXPECT_EQ(attr(x, b.bottom + 1), shadow) << "column " << x;
+    for (int y = 2; y <= b.bottom; y++) EXPECT_EQ(attr(b.x + b.width, y), shadow) << "row " << y;
+    EXPECT_EQ(attr(b.x, b.bottom + 1), g.setup.attr[COLOUR_BACK]);
+    EXPECT_EQ(text(2, 24, 46), "Arrows:Move  Enter:Select  Alt:Abort  Esc:Main");
+    stop();
+  }
+}
+
+TEST_F(Menus, LeftAndRightWrapOverTheSixPulldowns) {
+  open(0);
+  key(KEY_LEFT);
+  expect_cells(68, 0, "│ F1=Help │");
+  key(KEY_RIGHT);
+  expect_cells(0, 0, "│ File │");
+  key(KEY_RIGHT);
+  expect_cells(6, 0, "│ Model │");
+  // The bar itself stays around the open title.
+  EXPECT_EQ(text(70, 0, 7), "F1=Help");
+}
+
+TEST_F(Menus, UpOnTheFirstProgramItemWrapsToTheLastShown) {
+  for (bool memmap : {false, true}) {
+    SCOPED_TRACE(memmap ? "memory-map mode" : "normal mode");
+    SetUp();
+    g.frame.memmap_mode = memmap;
+    open(3);
+    key(KEY_UP);
+    int last_row = memmap ? 6 : 4;  // Clear EEPROM, else Test mode
+    EXPECT_EQ(attr(21, last_row), g.setup.attr[COLOUR_HIGHLIGHT]) << screen();
+    EXPECT_EQ(g.menus.selected[3], memmap ? 4 : 2);
+    stop();
+  }
+}
+
+TEST_F(Menus, HotLettersOfHiddenItemsAreIgnored) {
+  open(3);
+  type("m");
+  EXPECT_EQ(g.menus.selected[3], 0);
+  type("c");
+  EXPECT_EQ(g.menus.selected[3], 0);
+  EXPECT_EQ(text(19, 5, 27), cp437("└─────────────────────────┘"));
+  // A shown item's hot letter selects it.
+  type("t");
+  EXPECT_EQ(g.menus.selected[3], 2);
+  EXPECT_FALSE(finished());
+}
+
+TEST_F(Menus, SetsTheHelpContextOfTheSelectedItem) {
+  open(0);
+  EXPECT_EQ(g.screen.menu_path, 10);
+  EXPECT_EQ(g.screen.help_topic, 3);
+  key(KEY_DOWN);
+  EXPECT_EQ(g.screen.help_topic, 4);
+  key(KEY_RIGHT);  // Model
+  EXPECT_EQ(g.screen.menu_path, 11);
+  EXPECT_EQ(g.screen.help_topic, 1000);
+  key(KEY_RIGHT);
+  key(KEY_RIGHT);  // Program
+  EXPECT_EQ(g.screen.menu_path, 13);
+  EXPECT_EQ(g.screen.help_topic, 27);
+}
+
+TEST_F(Menus, ExitFromTheFileMenuEndsTheMenus) {
+  open(0);
+  type("x");
+  EXPECT_NE(screen().find("Return to Dos !"), std::string::npos) << screen();
+  key(KEY_ENTER);
+  EXPECT_TRUE(finished());
+  EXPECT_EQ(g.frame.exit_flag, 1);
+  EXPECT_EQ(g.screen.command, CMD_ESC);
+}
+
+TEST_F(Menus, CancelledExitKeepsTheFileMenuOpen) {
+  open(0);
+  type("x");
+  type("c");
+  EXPECT_FALSE(finished());
+  EXPECT_EQ(g.frame.exit_flag, 0);
+  expect_cells(0, 10, "│ eXit (=F3) │");
+  EXPECT_EQ(attr(2, 10), g.setup.attr[COLOUR_HIGHLIGHT]);
+  EXPECT_EQ(g.screen.hotkey_busy, 0);
+}
+
+TEST_F(Menus, PulldownAndItemAreRememberedForTheNextVisit) {
+  open(4);
+  keys({KEY_DOWN, KEY_DOWN});
+  key(KEY_ESC);
+  ASSERT_TRUE(finished());
+  open(g.menus.current);
+  expect_cells(28, 0, "│ Setup │");
+  EXPECT_EQ(attr(30, 4), g.setup.attr[COLOUR_HIGHLIGHT]);
+  tap_alt();
+  EXPECT_TRUE(finished());
+  EXPECT_EQ(g.screen.command, CMD_ALT_TAP);
+}
+
+TEST_F(Menus, AboutBoxClosesTheMenusOnAnyKey) {
+  memcpy(g.frame.about_line, "\xBA        VRC-38T  VERSION 1.00         \xBA", 41);
+  open(5);
+  type("a");
+  expect_cells(20, 8, "╔══════════════════════════════════════╗");
+  expect_cells(20, 9, "║        VRC-38T  VERSION 1.00         ║");
+  expect_cells(20, 12, "║            Press any key             ║");
+  expect_cells(20, 13, "╚══════════════════════════════════════╝");
+  EXPECT_EQ(attr(21, 14), g.setup.attr[COLOUR_SHADOW]);
+  EXPECT_EQ(attr(60, 9), g.setup.attr[COLOUR_SHADOW]);
+  type("q");
+  EXPECT_TRUE(finished());
+  EXPECT_EQ(g.screen.command, CMD_ESC);
+}
+
+TEST_F(Menus, UnavailableItemLeavesThePulldownOpen) {
+  open(1);
+  key(KEY_ENTER);  // Model Confirm
+  EXPECT_FALSE(finished());
+  expect_cells(6, 2, "│ Model Confirm │");
+}
+
+}  // namespace
