@@ -1,5 +1,6 @@
 #include "menus/menu_actions.hpp"
 
+#include "files/file_dialogs.hpp"
 #include "frame/state.hpp"
 #include "menus/pulldowns.hpp"
 #include "screen/keys.hpp"
@@ -40,6 +41,10 @@ static void run_like_hot_key(int box, void (*action)()) {
 
 static void file_item(int i) {
   switch (i) {
+    case 0: file_load(); break;
+    case 1: run_like_hot_key(4, file_save); break;
+    case 2: file_save_as(); break;
+    case 3: file_delete(); break;
     case 5:
       go_to_dos();
       g.screen.command = CMD_ESC;

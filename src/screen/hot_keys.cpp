@@ -2,6 +2,7 @@
 #include "frame/state.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "files/file_dialogs.hpp"
 #include "setup/exit.hpp"
 
 constexpr int HOT_KEY_LAYER = 7;
@@ -20,9 +21,9 @@ static void hot_key_action(int16_t code) {
       exit_confirmation();
       break;
     case CMD_F4:
-      // The save to the current data file with its over-write warning runs here.
       s.help_topic = 4;
       s.hotkey_box = 4;
+      file_save();
       break;
     case CMD_F5:
       s.hotkey_box = 5;
