@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editors/channel_table.hpp"
 #include "editors/clock.hpp"
 #include "frame/hooks.hpp"
 #include "frame/service_modes.hpp"
@@ -38,39 +39,23 @@ static void start_up(int argc, char** argv) {
   wait_any_key();
 }
 
-// The main screen's frame in layer n, until the channel table draws its own: every cell blank
-// in the display back color, the menu bar, a frame over rows 1..23 and the status row.
-static void draw_main_frame(int n) {
-  fill_chars(n, ' ');
-  fill_attrs(n, g.setup.attr[COLOUR_BACK]);
-  draw_menu_bar(n);
-  draw_screen_frame(n, 1, 23);
-  put_status_row(n, "Arrows:Move  Alt:Menu", "");
-}
-
-// The channel-table state: returns on an Alt tap, or when the exit flag is set.
-// The channel table (run_channel_table) takes this place once it exists; until then the main
-// screen only waits for keys, so the global hot keys (F3: exit) work.
-static void run_main_screen() {
-  do read_key();
-  while (!g.frame.exit_flag && g.screen.command != CMD_ALT_TAP);
-}
-
 // The menu state: the screen behind the menus is kept in layer 0 while the menu bar runs and
-// put back after it, then the main screen's frame is drawn afresh for the channel table.
+// put back after it; then the top rows and the empty channel-table frame are drawn afresh, and
+// the channel table fills the table again when it starts.
 static void run_menu_state() {
   save_layer(0);
   run_menu_bar();
   update_clock_line(2);
   show_layer(0);
   save_layer(10);
-  draw_main_frame(10);
+  draw_channel_frame(10);
+  draw_heading(10);
   show_layer(10);
 }
 
 static void main_loop() {
   for (;;) {
-    run_main_screen();
+    run_channel_table();
     g.screen.help_topic = 1000;
     if (g.frame.exit_flag) return;
     run_menu_state();
@@ -92,9 +77,7 @@ static void shut_down() {
 
 int program_main(int argc, char** argv) {
   start_up(argc, argv);
-  save_layer(0);
-  draw_main_frame(0);
-  show_layer(0);
+  channel_table_start();
   main_loop();
   shut_down();
   return 0;
