@@ -218,6 +218,20 @@ TEST_F(Program, GoToDosFromTheFileMenuComesBackToARedrawnMainScreen) {
   leave();
 }
 
+TEST_F(Program, CancelOfF3InsideAPullDownLeavesItAsItWas) {
+  run();
+  key(KEY_ENTER);
+  tap_alt();
+  key(KEY_DOWN);
+  const std::string menu = screen();
+  key(key_f(3));
+  ASSERT_NE(screen().find("Return to Dos !"), std::string::npos) << screen();
+  key(key_for_char('c'));
+  EXPECT_EQ(screen(), menu);
+  key(KEY_ESC);
+  leave();
+}
+
 TEST_F(Program, ExitFromTheFileMenuEndsTheProgram) {
   run();
   key(KEY_ENTER);
