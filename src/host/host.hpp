@@ -6,6 +6,7 @@
 #include "host/equipment.hpp"
 #include "host/files.hpp"
 #include "host/keyboard.hpp"
+#include "host/serial.hpp"
 #include "host/shell.hpp"
 #include "host/speaker.hpp"
 #include "host/video.hpp"

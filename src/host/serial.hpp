@@ -1,0 +1,31 @@
+#pragma once
+// The serial line to the radio. COM1 and COM2 stand for host serial devices; one line is open
+// at a time, for one radio operation.
+#include <cstdint>
+#include <cstdio>
+
+// Opens the device of the port (0 COM1, 1 COM2) for this program alone: raw, 9600 bit/s,
+// 8 data bits, no parity, 2 stop bits, no flow control, the modem lines kept as they are when it
+// closes; what was waiting is dropped. Returns 0, or -1 with the reason in serial_error().
+int serial_open(int port);
+// Why the last serial_open failed, for the user: "/dev/ttyUSB0: Permission denied".
+const char* serial_error();
+void serial_close();  // nothing when no line is open
+void serial_set_speed(uint32_t bits_per_second);
+// DTR and RTS; skipped on a device that has no modem lines (a pseudo-terminal).
+void serial_modem_lines(bool dtr, bool rts);
+// Hands bytes to the transmitter: the number it took (0 while it is full), -1 when the line failed.
+int serial_write(const uint8_t* bytes, int count);
+// Received bytes, at most max, without waiting: the number read.
+int serial_read(uint8_t* bytes, int max);
+// Drops every byte received and not yet read.
+void serial_discard_input();
+// Waits until a received byte is there (with for_write: until the transmitter can take one),
+// or until ticks() reaches tick. Never spins.
+void serial_wait(uint32_t tick, bool for_write);
+
+// The terminal backend's port map, set from the host configuration and the command line.
+void map_port(int port, const char* device);  // "" unmaps
+int mapped_ports();                           // the serial port count of the equipment word
+// Prints the serial ports of the machine with their USB descriptions; returns how many.
+int list_serial_ports(FILE* out);

@@ -1,0 +1,118 @@
+// The exchanges with the radio and the check of its type.
+#include "link/protocol.hpp"
+
+#include <cstring>
+
+#include "frame/hooks.hpp"
+#include "frame/state.hpp"
+#include "host/keyboard.hpp"
+#include "link/serial_link.hpp"
+#include "model/layout.hpp"
+#include "screen/boxes.hpp"
+#include "screen/keys.hpp"
+
+constexpr uint8_t IDENTIFY = 0x02;
+constexpr uint8_t READ = 'R';
+constexpr uint8_t WRITE = 'W';
+constexpr uint8_t ACK = 0x06;
+
+static const char MAKER_WORD[] = VRC38T_MAKER_WORD;  // a setting of the build; never shown
+
+static int send(const uint8_t* bytes, int n, bool paced = false) { return link_send(bytes, n, paced); }
+
+static int send_byte(uint8_t b) { return link_send(&b, 1, false); }
+
+static int expect(uint8_t wanted) {
+  uint8_t b;
+  return link_receive(&b, 1) != 0 || b != wanted;
+}
+
+int radio_identify(uint8_t answer[TYPE_ANSWER_LENGTH]) {
+  if (send_byte(IDENTIFY) || link_receive(answer, TYPE_ANSWER_LENGTH)) return 1;
+  if (send_byte(ACK)) return 1;
+  return expect(ACK);
+}
+
+int radio_enter_programming() {
+  static const char word[] = "PROGRAM";
+  if (send(reinterpret_cast<const uint8_t*>(word), 7, true)) return 1;
+  return expect(ACK);
+}
+
+static int send_address(uint16_t address) {
+  const uint8_t bytes[2] = {uint8_t(address >> 8), uint8_t(address)};
+  return send(bytes, 2);
+}
+
+int radio_read_block(uint16_t address, uint8_t* to) {
+  if (send_byte(READ) || send_address(address) || send_byte(BLOCK_LENGTH)) return 1;
+  uint8_t header[4];
+  if (link_receive(header, 4)) return 1;
+  if (header[0] != WRITE || header[1] != uint8_t(address >> 8) || header[2] != uint8_t(address) ||
+      header[3] != BLOCK_LENGTH)
+    return 1;
+  if (link_receive(to, BLOCK_LENGTH) || send_byte(ACK)) return 1;
+  return expect(ACK);
+}
+
+int radio_write_block(uint16_t address, const uint8_t* data) {
+  if (send_byte(WRITE) || send_address(address) || send_byte(BLOCK_LENGTH)) return 1;
+  if (send(data, BLOCK_LENGTH)) return 1;
+  return expect(ACK);
+}
+
+int radio_send_maker_word() {
+  g.link.long_answer = 1;
+  int failed = send(reinterpret_cast<const uint8_t*>(MAKER_WORD), int(sizeof MAKER_WORD - 1)) ||
+               expect(ACK);
+  g.link.long_answer = 0;
+  return failed;
+}
+
+int radio_erase() {
+  static const char word[] = "E2P";
+  if (send(reinterpret_cast<const uint8_t*>(word), 3)) return 1;
+  // The radio takes as long as it takes; only Alt held ends the wait.
+  while (!link_available()) {
+    if (shift_flags() & SHIFT_ALT) return 1;
+    wait_input(55);
+  }
+  return expect(ACK);
+}
+
+static bool same(const uint8_t* answer, const char* code) { return std::memcmp(answer, code, 5) == 0; }
+
+int radio_connect(int kind) {
+  g.link.long_answer = 0;
+  uint8_t expected[TYPE_ANSWER_LENGTH], answer[TYPE_ANSWER_LENGTH];
+  for (int i = 0; i < TYPE_ANSWER_LENGTH; i++) expected[i] = g.model.edit[MODEL_CODE + 4 - i];
+  if (link_start()) return CONNECT_LINK_FAILED;
+  if (radio_identify(answer) && (radio_enter_programming() || radio_identify(answer)))
+    return CONNECT_LINK_FAILED;
+  if (kind == CONNECT_READ) {
+    if (same(answer, "R5188")) {
+      error_box("Model type is none.", 1);
+      wait_any_key();
+      return CONNECT_REFUSED;
+    }
+    return same(answer, "R1744") || same(answer, "R6922") ? CONNECT_OK : CONNECT_WRONG_TYPE;
+  }
+  if (kind == CONNECT_WRITE) {
+    static const uint8_t blank[TYPE_ANSWER_LENGTH] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    if (std::memcmp(answer, blank, TYPE_ANSWER_LENGTH) == 0) return CONNECT_OK;
+    if (std::memcmp(answer, expected, 5) == 0) {
+      bool matches = (answer[5] & 0xF0) == (expected[5] & 0xF0) && answer[6] == expected[6] &&
+                     answer[7] == expected[7];
+      return matches ? CONNECT_OK : CONNECT_WRONG_TYPE;
+    }
+    if (same(answer, "R5188")) {
+      beep(2);
+      int ok = ok_cancel(80, g.setup.attr[COLOUR_MESSAGE], "Warning !!", "Model type is none. Overwrite ?", 0);
+      return ok ? CONNECT_OK : CONNECT_REFUSED;
+    }
+    return CONNECT_WRONG_TYPE;
+  }
+  if (kind == CONNECT_TEST)
+    return std::memcmp(answer, expected, TYPE_ANSWER_LENGTH) == 0 ? CONNECT_OK : CONNECT_NOT_THIS_RADIO;
+  return CONNECT_BAD_KIND;
+}

@@ -1,0 +1,130 @@
+// The serial link: the line of the host layer with the receive ring and the time-outs.
+#include "link/serial_link.hpp"
+
+#include <cstdio>
+
+#include "frame/hooks.hpp"
+#include "frame/state.hpp"
+#include "host/clock.hpp"
+#include "host/keyboard.hpp"
+#include "host/serial.hpp"
+
+// What the line has received goes into the ring, as far as it has room.
+static void take_received() {
+  LinkState& l = g.link;
+  while (l.count < LINK_RING_SIZE) {
+    int room = LINK_RING_SIZE - l.count;
+    int at = l.head & (LINK_RING_SIZE - 1);
+    if (room > LINK_RING_SIZE - at) room = LINK_RING_SIZE - at;
+    int n = serial_read(l.ring + at, room);
+    if (n <= 0) return;
+    l.head = uint16_t(l.head + n);
+    l.count = uint16_t(l.count + n);
+  }
+}
+
+static void empty_ring() { g.link.head = g.link.tail = g.link.count = 0; }
+
+// The port starts at 9600 bit/s 8N2 with nothing waiting; DTR off and RTS on.
+int link_prepare() {
+  if (serial_open(g.setup.com_port) != 0) {
+    std::snprintf(g.link.reason, sizeof g.link.reason, "%s", serial_error());
+    return -1;
+  }
+  g.link.reason[0] = 0;
+  serial_modem_lines(false, true);
+  wait_bios_tick();
+  return 0;
+}
+
+// Both modem lines drop, then DTR alone comes on.
+void link_open(uint32_t speed) {
+  empty_ring();
+  serial_modem_lines(false, false);
+  link_set_speed(speed);
+  serial_modem_lines(true, false);
+  wait_bios_tick();
+  g.link.open = 1;
+}
+
+int link_start() {
+  if (link_prepare() != 0) return 1;
+  link_open(LINK_SPEED);
+  return 0;
+}
+
+// DTR stays on and RTS off after the close.
+void link_close() {
+  if (!g.link.open) return;
+  serial_modem_lines(true, false);
+  serial_close();
+  empty_ring();
+  g.link.open = 0;
+  wait_bios_tick();
+}
+
+void link_set_speed(uint32_t speed) {
+  if (speed == 0) speed = g.link.last_speed;
+  if (speed == 0) return;
+  g.link.last_speed = speed;
+  serial_set_speed(speed);
+}
+
+int link_put_byte(uint8_t b) {
+  uint32_t start = ticks();
+  for (;;) {
+    int n = serial_write(&b, 1);
+    if (n == 1) return 0;
+    if (n < 0 || ticks() - start >= TRANSMIT_TICKS) return -1;
+    serial_wait(start + TRANSMIT_TICKS, true);
+  }
+}
+
+int link_get_byte() {
+  LinkState& l = g.link;
+  if (l.count == 0) take_received();
+  if (l.count == 0) return -1;
+  uint8_t b = l.ring[l.tail & (LINK_RING_SIZE - 1)];
+  l.tail++;
+  l.count--;
+  return b;
+}
+
+int link_available() {
+  take_received();
+  return g.link.count;
+}
+
+int link_send(const uint8_t* bytes, int count, bool paced) {
+  empty_ring();
+  serial_discard_input();
+  for (int i = 0; i < count; i++) {
+    if (link_put_byte(bytes[i]) != 0) return 1;
+    if (paced) {
+      wait_bios_tick();
+      flush_keyboard();
+    }
+  }
+  return 0;
+}
+
+int link_receive(uint8_t* buffer, int count) {
+  int limit = g.link.long_answer ? LONG_SILENCE : SHORT_SILENCE;
+  reset_tick_counter();
+  int stored = 0;
+  while (stored < count) {
+    if (link_available()) {
+      buffer[stored++] = uint8_t(link_get_byte());
+      reset_tick_counter();
+    } else if (tick_counter() > limit) {
+      return 1;
+    } else {
+      serial_wait(ticks() + 1, false);
+    }
+  }
+  return 0;
+}
+
+void wait_bios_tick() { wait_until_tick(ticks() + 1); }
+
+void flush_keyboard() { flush_keys(); }

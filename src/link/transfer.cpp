@@ -1,0 +1,124 @@
+// Reading and writing the whole radio, the progress window, and clearing the radio's EEPROM.
+#include <cstdint>
+
+#include "frame/hooks.hpp"
+#include "frame/state.hpp"
+#include "link/protocol.hpp"
+#include "link/serial_link.hpp"
+#include "model/image.hpp"
+#include "model/layout.hpp"
+#include "screen/boxes.hpp"
+#include "screen/keys.hpp"
+#include "screen/layers.hpp"
+
+constexpr int PROGRESS_LAYER = 51;
+constexpr int PROGRESS_X = 22, PROGRESS_Y = 9, PROGRESS_WIDTH = 36, PROGRESS_HEIGHT = 6;
+constexpr int BAR_X = 24, BAR_CELLS = 32;
+
+static void show_progress_window(int write) {
+  uint8_t attr = g.setup.attr[COLOUR_WINDOW];
+  save_layer(PROGRESS_LAYER);
+  draw_box(PROGRESS_LAYER, PROGRESS_X, PROGRESS_Y, PROGRESS_WIDTH, PROGRESS_HEIGHT, attr);
+  put_coloured_text(PROGRESS_LAYER, 33, 10, uint8_t(attr ^ 0x80),
+                    write ? "Now Data Writing." : "Now Data Reading.");
+  put_line(PROGRESS_LAYER, PROGRESS_X, 11, PROGRESS_WIDTH, BOX_TEE);
+  put_text(PROGRESS_LAYER, PROGRESS_X, 12, "\xBA Block                          % \xBA");
+  put_line(PROGRESS_LAYER, BAR_X, 13, BAR_CELLS, "\xB0\xB0\xB0");
+  draw_shadow(PROGRESS_LAYER, PROGRESS_X, PROGRESS_Y, PROGRESS_WIDTH, PROGRESS_HEIGHT);
+  put_status_row(PROGRESS_LAYER, "", "");
+  show_layer(PROGRESS_LAYER);
+}
+
+void progress_update(uint16_t total, uint16_t done) {
+  uint32_t percent = uint32_t(done) * 100 / total;
+  uint32_t cells = uint32_t(done) * BAR_CELLS / total;
+  put_screen_text(29, 12, g.frame.numbers[done / 8]);
+  put_screen_text(51, 12, g.frame.numbers[percent]);
+  repeat_screen_char(BAR_X, 13, 0xDB, int(cells));
+}
+
+int radio_read_image() {
+  g.link.long_answer = 0;
+  for (int address = 0; address < IMAGE_SIZE; address += BLOCK_LENGTH) {
+    flush_keyboard();
+    if (radio_read_block(uint16_t(address), g.model.image + address)) return 1;
+    progress_update(IMAGE_SIZE, uint16_t(address));
+  }
+  unpack_image();
+  progress_update(IMAGE_SIZE, IMAGE_SIZE);
+  notice_box("Done reading the radio data.", "Press any key.");
+  return 0;
+}
+
+int radio_write_image() {
+  g.link.long_answer = 0;
+  pack_image();
+  for (int address = 0; address < RADIO_WRITE_END; address += BLOCK_LENGTH) {
+    flush_keyboard();
+    if (radio_write_block(uint16_t(address), g.model.image + address)) return 1;
+    progress_update(RADIO_WRITE_END, uint16_t(address));
+  }
+  progress_update(RADIO_WRITE_END, RADIO_WRITE_END);
+  notice_box("Done writing the PC data.", "Press any key");
+  return 0;
+}
+
+void radio_transfer(int write) {
+  const char* question = write ? "Write data to the radio." : "Read data from the radio.";
+  if (!ok_cancel(50, g.setup.attr[COLOUR_WINDOW], question, "", 1)) return;
+  for (;;) {
+    show_progress_window(write);
+    progress_update(10, 0);
+    int r = radio_connect(write ? CONNECT_WRITE : CONNECT_READ);
+    if (r == CONNECT_OK) {
+      if ((write ? radio_write_image() : radio_read_image()) == 0) {
+        if (!write) g.model.new_data = 1;
+        g.screen.command = CMD_ESC;
+        link_close();
+        return;
+      }
+      r = CONNECT_LINK_FAILED;
+    }
+    int retry = 0;
+    if (r == CONNECT_LINK_FAILED) {
+      pack_image();  // an image left half-read is rebuilt from the edit data
+      beep(2);
+      retry = retry_cancel(52, 100, "Error !!", "Check connection. Retry or Cancel ?", 1);
+    } else if (r == CONNECT_WRONG_TYPE || r == CONNECT_BAD_KIND) {
+      beep(2);
+      retry = retry_cancel(52, g.setup.attr[COLOUR_MESSAGE], "Error !!",
+                           "Check radio type. Retry or Cancel ?", 0);
+    }
+    link_close();
+    if (!retry) return;
+  }
+}
+
+void read_from_radio() { radio_transfer(0); }
+
+void write_to_radio() { radio_transfer(1); }
+
+void radio_clear_eeprom() {
+  if (!ok_cancel(50, g.setup.attr[COLOUR_MESSAGE], "Warning !!", "EEPROM data will be cleared.", 0))
+    return;
+  info_box("Please wait for initialzing", "the EEPROM data.");
+  save_layer(50);
+  put_status_row(50, "Alt:Abort", "");
+  show_layer(50);
+  for (;;) {
+    save_layer(52);
+    bool failed = link_start() != 0;
+    if (!failed) {
+      uint8_t answer[TYPE_ANSWER_LENGTH];
+      failed = (radio_identify(answer) && radio_send_maker_word()) || radio_erase();
+    }
+    if (!failed) notice_box("Done initializing the EEPROM data.", "Press any key.");
+    link_close();
+    show_layer(52);
+    if (!failed) break;
+    beep(2);
+    if (!retry_cancel(52, g.setup.attr[COLOUR_MESSAGE], "Error !!", "Check connection. Retry or Cancel ?", 1))
+      break;
+  }
+  g.screen.command = CMD_ESC;
+}
