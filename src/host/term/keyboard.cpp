@@ -1,0 +1,109 @@
+// The keyboard from the terminal: bytes read, decoded into keys and shift changes, queued.
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "host/keyboard.hpp"
+#include "host/term/tty.hpp"
+#include "host/video.hpp"
+
+static void queue_events(const KeyEvent* ev, int n) {
+  for (int i = 0; i < n; i++) key_queue_put(&tty.keys, ev[i]);
+}
+
+// The terminal hung up: as SIGHUP would.
+static void hang_up() {
+  tty_leave();
+  _exit(128 + SIGHUP);
+}
+
+void tty_read_input() {
+  for (;;) {
+    pollfd p{TTY_IN, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return;
+    if (!(p.revents & POLLIN)) {
+      if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
+      return;
+    }
+    uint8_t buf[512];
+    ssize_t n = read(TTY_IN, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (p.revents & POLLHUP) hang_up();
+      return;
+    }
+    bool was_pending = key_decoder_pending(&tty.decoder);
+    KeyEvent ev[sizeof buf * KEY_EVENTS_PER_BYTE];
+    queue_events(ev, key_decoder_feed(&tty.decoder, buf, int(n), ev));
+    if (key_decoder_pending(&tty.decoder) && !was_pending) tty.pending_since_ms = monotonic_ms();
+  }
+}
+
+// The Linux console tells its shift state on request (TIOCLINUX subcode 6).
+static void poll_console_shift() {
+  if (!tty.linux_console) return;
+  char state = 6;
+  if (ioctl(TTY_IN, TIOCLINUX, &state) != 0) return;
+  enum { KG_SHIFT = 1, KG_CTRL = 4, KG_ALT = 8, KG_SHIFTL = 16, KG_SHIFTR = 32 };
+  int bits = uint8_t(state), flags = 0;
+  if (bits & KG_SHIFTL) flags |= SHIFT_LEFT;
+  if (bits & KG_SHIFTR) flags |= SHIFT_RIGHT;
+  if ((bits & KG_SHIFT) && !(flags & (SHIFT_LEFT | SHIFT_RIGHT))) flags |= SHIFT_LEFT;
+  if (bits & KG_CTRL) flags |= SHIFT_CTRL;
+  if (bits & KG_ALT) flags |= SHIFT_ALT;
+  KeyEvent ev[1];
+  queue_events(ev, key_decoder_console_shift(&tty.decoder, flags, ev));
+}
+
+bool key_waiting() {
+  tty_read_input();
+  return key_queue_waiting(&tty.keys);
+}
+
+uint16_t take_key() {
+  tty_read_input();
+  return key_queue_take(&tty.keys);
+}
+
+int shift_flags() {
+  poll_console_shift();
+  return key_queue_shift(&tty.keys);
+}
+
+void flush_keys() {
+  tty_read_input();
+  key_queue_flush(&tty.keys);
+}
+
+bool wait_input(int ms) {
+  present();
+  int64_t deadline = monotonic_ms() + (ms > 0 ? ms : 0);
+  for (;;) {
+    tty_read_input();
+    poll_console_shift();
+    int64_t now = monotonic_ms();
+    if (key_decoder_pending(&tty.decoder) && now - tty.pending_since_ms >= KEY_ESC_WAIT_MS) {
+      KeyEvent ev[2];
+      queue_events(ev, key_decoder_timeout(&tty.decoder, ev));
+    }
+    if (key_queue_wait_ready(&tty.keys)) return true;
+    int64_t left = deadline - now;
+    if (left <= 0) return false;
+    if (key_decoder_pending(&tty.decoder)) {
+      int64_t esc_left = tty.pending_since_ms + KEY_ESC_WAIT_MS - now;
+      if (esc_left < left) left = esc_left < 1 ? 1 : esc_left;
+    }
+    if (tty.linux_console && left > 20) left = 20;  // the console reports no shift change by itself
+    pollfd p[2] = {{TTY_IN, POLLIN, 0}, {tty.wake[0], POLLIN, 0}};
+    if (poll(p, 2, int(left)) < 0 && errno != EINTR) return false;
+    if (p[1].revents & POLLIN) {
+      char drain[64];
+      while (read(tty.wake[0], drain, sizeof drain) > 0) {
+      }
+    }
+    if (tty_resized) tty_check_size();
+    if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL) && !(p[0].revents & POLLIN)) hang_up();
+  }
+}

@@ -1,0 +1,10 @@
+// The speaker: the terminal's bell, once for each time the speaker goes on.
+#include "host/speaker.hpp"
+#include "host/term/tty.hpp"
+
+void tone(unsigned hz) { tty.tone_hz = hz; }
+
+void speaker(bool on) {
+  if (on && !tty.speaker_on && tty_active) tty_write("\a", 1);
+  tty.speaker_on = on;
+}

@@ -1,0 +1,179 @@
+// Opening and closing the terminal; its modes, restored on every way out.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <initializer_list>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "host/term/tty.hpp"
+
+Tty tty;
+volatile sig_atomic_t tty_active;
+volatile sig_atomic_t tty_resized;
+
+// Our modes: alternate screen, no automatic wrap at the right edge, and with the kitty protocol
+// its key reporting (disambiguate, event types, all keys as escapes, associated text) and the
+// focus reports that tell when held modifiers can no longer be reported as released.
+static const char enter_modes[] = "\x1b[?1049h\x1b[?7l\x1b[?25l";
+static const char enter_kitty[] = "\x1b[>27u\x1b[?1004h";
+static const char leave_kitty[] = "\x1b[<u\x1b[?1004l";
+static const char leave_modes[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1049l";
+
+void tty_write(const char* bytes, size_t n) {
+  while (n > 0) {
+    ssize_t k = write(TTY_OUT, bytes, n);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return;  // the terminal is gone; nothing to tell it any more
+    }
+    bytes += k;
+    n -= size_t(k);
+  }
+}
+
+void tty_enter() {
+  tcsetattr(TTY_IN, TCSAFLUSH, &tty.raw);
+  tty_write(enter_modes, sizeof enter_modes - 1);
+  if (tty.kitty) tty_write(enter_kitty, sizeof enter_kitty - 1);
+  tty_active = 1;
+}
+
+// Only async-signal-safe calls: the handlers below use it.
+void tty_leave() {
+  if (!tty_active) return;
+  tty_active = 0;
+  if (tty.kitty) tty_write(leave_kitty, sizeof leave_kitty - 1);
+  tty_write(leave_modes, sizeof leave_modes - 1);
+  tcsetattr(TTY_IN, TCSADRAIN, &tty.saved);
+}
+
+static void on_quit_signal(int sig) {
+  tty_leave();
+  _exit(128 + sig);
+}
+
+static void on_crash_signal(int sig) {
+  tty_leave();
+  // The handler was reset to the default action: the signal ends the process as it would have.
+  raise(sig);
+}
+
+static void on_resize(int) {
+  int saved_errno = errno;
+  tty_resized = 1;
+  char b = 0;
+  if (write(tty.wake[1], &b, 1) < 0) {
+    // The pipe is full: a wake is waiting already.
+  }
+  errno = saved_errno;
+}
+
+static void install_handlers() {
+  struct sigaction sa{};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = on_quit_signal;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  sa.sa_handler = on_crash_signal;
+  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
+  sa.sa_handler = on_resize;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, nullptr);
+}
+
+// Asks whether the terminal speaks the kitty keyboard protocol: CSI ? u, then CSI c. A terminal
+// that knows the protocol answers the first before the second; every terminal answers CSI c.
+// Keys typed meanwhile are kept.
+static bool detect_kitty() {
+  static const char query[] = "\x1b[?u\x1b[c";
+  tty_write(query, sizeof query - 1);
+  bool kitty = false;
+  int64_t deadline = monotonic_ms() + 2000;  // a slow link; a terminal that never answers
+  for (;;) {
+    int64_t left = deadline - monotonic_ms();
+    if (left <= 0) return false;
+    pollfd p{TTY_IN, POLLIN, 0};
+    if (poll(&p, 1, int(left)) <= 0) continue;
+    uint8_t buf[256];
+    ssize_t n = read(TTY_IN, buf, sizeof buf);
+    if (n <= 0) {
+      if (p.revents & (POLLHUP | POLLERR)) return false;
+      continue;
+    }
+    KeyEvent ev[sizeof buf * KEY_EVENTS_PER_BYTE];
+    int k = key_decoder_feed(&tty.decoder, buf, int(n), ev);
+    bool answered = false;
+    for (int i = 0; i < k; i++) {
+      if (ev[i].kind == KEY_EVENT_KITTY_REPLY && !answered) kitty = true;
+      else if (ev[i].kind == KEY_EVENT_DA1_REPLY) answered = true;
+      else key_queue_put(&tty.keys, ev[i]);
+    }
+    if (answered) return kitty;
+  }
+}
+
+static bool env_is(const char* name, const char* value) {
+  const char* v = getenv(name);
+  return v && strcmp(v, value) == 0;
+}
+
+int term_open(const TermOptions& options) {
+  if (tty.opened) return 0;
+  if (!isatty(TTY_IN) || !isatty(TTY_OUT)) {
+    fprintf(stderr, "vrc38t: standard input and output must be a terminal\n");
+    return -1;
+  }
+  if (tcgetattr(TTY_IN, &tty.saved) != 0) {
+    fprintf(stderr, "vrc38t: cannot read the terminal's modes: %s\n", strerror(errno));
+    return -1;
+  }
+  if (pipe2(tty.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    fprintf(stderr, "vrc38t: %s\n", strerror(errno));
+    return -1;
+  }
+  tty.options = options;
+  const char* no_color = getenv("NO_COLOR");
+  tty.mono = options.mono || (no_color && *no_color) || env_is("TERM", "dumb");
+  RenderMode mode = tty.mono                                                  ? RENDER_MONO
+                    : env_is("COLORTERM", "truecolor") || env_is("COLORTERM", "24bit") ? RENDER_TRUECOLOR
+                                                                             : RENDER_16;
+  renderer_reset(&tty.renderer, mode);
+  key_decoder_reset(&tty.decoder, false);
+  key_queue_reset(&tty.keys);
+  std::memset(tty.page, 0, sizeof tty.page);
+  for (int i = 0; i < SCREEN_COLS * SCREEN_ROWS; i++) tty.page[i * 2 + 1] = 0x07;
+  tty.cursor_col = tty.cursor_row = 0;
+  tty.cursor_start = 6;
+  tty.cursor_end = 7;
+
+  tty.raw = tty.saved;
+  cfmakeraw(&tty.raw);
+  tty.raw.c_cc[VMIN] = 0;  // reads take what is there; poll() does the waiting
+  tty.raw.c_cc[VTIME] = 0;
+
+  install_handlers();
+  atexit(term_close);
+  tty.opened = true;
+  tty_enter();
+
+  tty.kitty = detect_kitty();
+  tty.decoder.kitty = tty.kitty;
+  if (tty.kitty) tty_write(enter_kitty, sizeof enter_kitty - 1);
+  if (env_is("TERM", "linux")) {
+    char arg = 6;
+    tty.linux_console = ioctl(TTY_IN, TIOCLINUX, &arg) == 0;
+  }
+  tty_resized = 1;
+  tty_check_size();
+  return 0;
+}
+
+void term_close() {
+  if (!tty.opened) return;
+  tty_leave();
+  tty.opened = false;
+}

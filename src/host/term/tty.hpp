@@ -1,0 +1,55 @@
+#pragma once
+// What the files of the terminal backend share: the terminal, its modes, and the pieces that
+// draw the page and read the keys.
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <termios.h>
+
+#include "host/term/key_decoder.hpp"
+#include "host/term/key_queue.hpp"
+#include "host/term/renderer.hpp"
+#include "host/term/term.hpp"
+#include "host/video.hpp"
+
+struct Tty {
+  bool opened;
+  TermOptions options;
+  termios saved;             // the terminal's modes before term_open
+  termios raw;
+  bool mono;                 // no colours: the equipment word says monochrome
+  bool kitty;                // the kitty keyboard protocol is pushed
+  bool linux_console;        // the shift state comes from TIOCLINUX
+  int wake[2];               // self-pipe: a signal handler wakes wait_input
+  int cols, rows;            // the terminal's size
+  bool too_small;            // the notice is shown instead of the page
+  int64_t pending_since_ms;  // when the unfinished key sequence began
+
+  uint8_t page[PAGE_BYTES];
+  int cursor_col, cursor_row;
+  int cursor_start, cursor_end;
+  bool speaker_on;
+  unsigned tone_hz;
+
+  KeyDecoder decoder;
+  KeyQueue keys;
+  Renderer renderer;
+};
+extern Tty tty;
+
+// Written from signal handlers: the terminal is in our modes, and it was resized.
+extern volatile sig_atomic_t tty_active;
+extern volatile sig_atomic_t tty_resized;
+
+constexpr int TTY_IN = 0, TTY_OUT = 1;
+
+// Writes all of the bytes (one write() unless the terminal takes them in parts).
+void tty_write(const char* bytes, size_t n);
+// Our modes on: raw mode, alternate screen, keyboard protocol; and off again (signal-safe).
+void tty_enter();
+void tty_leave();
+// Reads the terminal's size; after a change the page is drawn again or the notice shown.
+void tty_check_size();
+int64_t monotonic_ms();
+// Takes what the terminal has sent without waiting; decodes it into the keyboard buffer.
+void tty_read_input();

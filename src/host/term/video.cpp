@@ -1,0 +1,64 @@
+// The page and the cursor on the terminal.
+#include <cstdio>
+#include <sys/ioctl.h>
+
+#include "host/term/tty.hpp"
+#include "host/video.hpp"
+
+uint8_t* video_page() { return tty.page; }
+
+static void draw() {
+  RenderCursor cursor{tty.cursor_col, tty.cursor_row, cursor_hidden(), tty.cursor_end - tty.cursor_start >= 3};
+  size_t n = render_frame(&tty.renderer, tty.page, cursor);
+  if (n > 0) tty_write(tty.renderer.out, n);
+}
+
+// A terminal smaller than the page gets one line saying so until it is resized.
+static void show_notice() {
+  char line[160];
+  int n = snprintf(line, sizeof line, "\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
+  int text = snprintf(line + n, sizeof line - size_t(n), "VRC-38T needs a terminal of %dx%d; this one is %dx%d.",
+                      SCREEN_COLS, SCREEN_ROWS, tty.cols, tty.rows);
+  if (text > tty.cols) text = tty.cols;
+  tty_write(line, size_t(n + text));
+}
+
+void tty_check_size() {
+  if (!tty_resized) return;
+  tty_resized = 0;
+  winsize ws{};
+  if (ioctl(TTY_OUT, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    tty.cols = ws.ws_col;
+    tty.rows = ws.ws_row;
+  } else {
+    tty.cols = SCREEN_COLS;
+    tty.rows = SCREEN_ROWS;
+  }
+  tty.too_small = tty.cols < SCREEN_COLS || tty.rows < SCREEN_ROWS;
+  renderer_reset(&tty.renderer, RenderMode(tty.renderer.mode));
+  if (tty.too_small) show_notice();
+  else draw();
+}
+
+void present() {
+  if (!tty_active) return;
+  if (tty_resized) tty_check_size();
+  else if (!tty.too_small) draw();
+}
+
+void set_cursor(int col, int row) {
+  tty.cursor_col = col;
+  tty.cursor_row = row;
+}
+
+void cursor_shape(int start, int end) {
+  tty.cursor_start = start;
+  tty.cursor_end = end;
+}
+
+void get_cursor_shape(int* start, int* end) {
+  *start = tty.cursor_start;
+  *end = tty.cursor_end;
+}
+
+bool cursor_hidden() { return (tty.cursor_start & 0x20) || tty.cursor_start > tty.cursor_end; }
