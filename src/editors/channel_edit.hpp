@@ -5,8 +5,8 @@
 // CMD_HANDLED.
 void pick_frequency();
 // The signalling pick for the current channel's decode code. Returns the entry number picked
-// (Enter) or the channel's decode number (Esc, Alt), and its code text in text (TONE_TEXT_SIZE
-// bytes). Alt leaves the command code CMD_LETTER, so the main screen does not open the menus.
+// with Enter (1..38) and its code text in text (TONE_TEXT_SIZE bytes), or 0 when left with Esc
+// or Alt; Alt leaves the command code CMD_LETTER, so the main screen does not open the menus.
 int pick_signalling(char* text);
 // The Data Copy dialog for the current channel as source.
 void run_data_copy();

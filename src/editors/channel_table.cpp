@@ -43,25 +43,21 @@ static void dec_column() {
   read_key();
   int c = g.editors.channel;
   if (f2_key() && !frequency_is_empty(c, 0) && !frequency_is_empty(c, 1)) {
-    uint8_t* e = g.model.edit;
-    uint8_t* record = e + channel_offset(c);
     char text[TONE_TEXT_SIZE];
-    int r = pick_signalling(text);
-    if (r <= SIGNALLING_COUNT) {
-      e[DECODE_NUMBER + c] = uint8_t(r);
-    } else {
-      e[DECODE_NUMBER + c] = ERASED;
-      e[ENCODE_NUMBER + c] = ERASED;
-      store_word(record + CH_ENCODE, TONE_NONE);
+    int n = pick_signalling(text);
+    if (n) {
+      uint8_t* e = g.model.edit;
+      uint8_t* record = e + channel_offset(c);
+      uint16_t code = load_word(record + CH_DECODE);
+      parse_tone_code(text, &code);
+      e[DECODE_NUMBER + c] = uint8_t(n);
+      store_word(record + CH_DECODE, code);
+      format_tone_code(code, text);
+      code = load_word(record + CH_ENCODE);
+      parse_tone_code(text, &code);
+      e[ENCODE_NUMBER + c] = uint8_t(n);
+      store_word(record + CH_ENCODE, code);
     }
-    uint16_t code = load_word(record + CH_DECODE);
-    parse_tone_code(text, &code);
-    store_word(record + CH_DECODE, code);
-    e[ENCODE_NUMBER + c] = e[DECODE_NUMBER + c];
-    format_tone_code(code, text);
-    code = load_word(record + CH_ENCODE);
-    parse_tone_code(text, &code);
-    store_word(record + CH_ENCODE, code);
   }
   if (g.screen.command == CMD_ENTER) g.editors.column = COLUMN_SHFT;
   draw_current_row();

@@ -3,7 +3,6 @@
 #include "editors/signalling_window.hpp"
 #include "frame/state.hpp"
 #include "model/layout.hpp"
-#include "model/tone.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 
@@ -15,10 +14,8 @@ static int entry_left(int n) { return n >= 9 ? n - 8 : n == 8 ? 31 : n + 31; }
 static int entry_right(int n) { return n <= 30 ? n + 8 : n == 31 ? 8 : n - 31; }
 
 int pick_signalling(char* text) {
-  const uint8_t* e = g.model.edit;
-  int c = g.editors.channel;
-  int had = e[DECODE_NUMBER + c];
-  int n = had >= 1 && had <= SIGNALLING_COUNT ? had : 1;
+  int number = g.model.edit[DECODE_NUMBER + g.editors.channel];
+  int n = number >= 1 && number <= SIGNALLING_COUNT ? number : 1;
   save_layer(BEHIND_LAYER);
   save_layer(WINDOW_LAYER);
   draw_signalling_window(WINDOW_LAYER, n - 1);
@@ -37,11 +34,11 @@ int pick_signalling(char* text) {
         signalling_text(n, text);
         show_layer(BEHIND_LAYER);
         return n;
+      // Leaving without a pick changes nothing: the channel keeps its codes, its encode code too.
       case CMD_ESC: case CMD_ALT_TAP:
-        format_tone_code(load_word(e + channel_offset(c) + CH_DECODE), text);
         if (g.screen.command == CMD_ALT_TAP) g.screen.command = CMD_LETTER;
         show_layer(BEHIND_LAYER);
-        return had;
+        return 0;
     }
     if (n != old) {
       save_layer(WINDOW_LAYER);

@@ -233,8 +233,8 @@ TEST_F(Picks, SignallingPickResults) {
     bool shows;  // the row shows the codes
   } cases[] = {
       {"an empty entry", KEY_ENTER, 5, 5, 0xFFFF, 0xFFFF, false},
-      // Esc keeps the decode code, and the encode code follows it.
-      {"Esc", KEY_ESC, 7, 7, 0x0854, 0x0854, true},
+      // Leaving without a pick keeps both codes, also an encode code that differs.
+      {"Esc", KEY_ESC, 7, 9, 0x0854, 0x0885, true},
   };
   for (const Case& k : cases) {
     reset();
@@ -254,11 +254,13 @@ TEST_F(Picks, SignallingPickResults) {
 }
 
 TEST_F(Picks, AltInTheSignallingPickDoesNotOpenTheMenus) {
-  open([] { set_channel(0, F155, 7, 0x0854, 7, 0x0854); });
+  open([] { set_channel(0, F155, 7, 0x0854, 9, 0x0885); });
   keys({KEY_RIGHT, key_f(2), KEY_DOWN});
   tap_alt();
   EXPECT_FALSE(finished());
   EXPECT_EQ(g.model.edit[DECODE_NUMBER], 7);
+  EXPECT_EQ(g.model.edit[ENCODE_NUMBER], 9);
+  EXPECT_EQ(load_word(channel(0) + CH_ENCODE), 0x0885);
   EXPECT_EQ(text(15, 8, 58).find("Signalling Table"), std::string::npos);
   EXPECT_EQ(g.editors.column, COLUMN_DEC);
   EXPECT_EQ(attrs(36, 7, 2), HIGHLIGHT);
