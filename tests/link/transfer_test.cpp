@@ -1,0 +1,267 @@
+// Reading, writing and clearing the radio as the user meets it: dialogs, progress window, retry.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/state.hpp"
+#include "host/video.hpp"
+#include "link/protocol.hpp"
+#include "model/image.hpp"
+#include "screen/keys.hpp"
+#include "setup/colours.hpp"
+#include "support/harness.hpp"
+#include "support/radio.hpp"
+
+using namespace harness;
+
+namespace {
+
+struct Transfer : Fixture {
+  void SetUp() override {
+    Fixture::SetUp();
+    radio::reset(SIM_VHF);
+    sim_demo_image(radio::sim().eeprom);
+    colour_defaults();
+    apply_colour_table();
+    for (int i = 0; i <= 128; i++) std::snprintf(g.frame.numbers[i], 4, "%3d", i);
+    set_defaults(false);  // a UHF model, no destination, every channel empty
+    std::memcpy(before, g.model.edit, sizeof before);
+  }
+  uint8_t before[1024];
+
+  static bool shows(const char* text) { return screen().find(text) != std::string::npos; }
+  static bool edit_is(const uint8_t* bytes) { return std::memcmp(g.model.edit, bytes, 1024) == 0; }
+  // The cells of a dialog button, highlighted when its attribute is the feature highlight color.
+  static bool highlighted(int x, int y) { return attr(x, y) == g.setup.attr[COLOUR_HIGHLIGHT]; }
+  // The edit data name the demo radio, so that a write is accepted.
+  static void edit_as_radio() { std::memcpy(g.model.edit + 0x3D0, radio::sim().eeprom + 0x3D0, 8); }
+  static int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+  }
+};
+
+TEST_F(Transfer, ReadCopiesTheRadioIntoTheEditData) {
+  start([] { read_from_radio(); });
+  EXPECT_TRUE(shows("Read data from the radio."));
+  key(KEY_ENTER);
+  EXPECT_TRUE(shows("Done reading the radio data."));
+  EXPECT_TRUE(edit_is(radio::sim().eeprom));
+  key(KEY_ENTER);
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(g.model.new_data, 1);
+  EXPECT_EQ(g.screen.command, CMD_ESC);
+  EXPECT_FALSE(radio::line_open());
+  EXPECT_EQ(count(radio::transcript(), "> 52"), 128);
+}
+
+TEST_F(Transfer, CancelReadsNothing) {
+  start([] { read_from_radio(); });
+  key(KEY_ESC);
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(radio::opens(), 0);
+  EXPECT_TRUE(edit_is(before));
+}
+
+TEST_F(Transfer, ProgressWindowRunsOneBlockBehindDuringARead) {
+  static std::vector<std::string> seen;  // block and percentage as each block read starts
+  seen.clear();
+  radio::on_send([](uint8_t first) {
+    if (first == 'R') seen.push_back(text(29, 12, 3) + "/" + text(51, 12, 3));
+  });
+  start([] { read_from_radio(); });
+  key(KEY_ENTER);
+  ASSERT_EQ(seen.size(), 128u);
+  EXPECT_EQ(seen[0], "  0/  0");
+  EXPECT_EQ(seen[1], "  0/  0");   // block 0 done: the display shows its address
+  EXPECT_EQ(seen[2], "  1/  0");
+  EXPECT_EQ(seen[64], " 63/ 49");
+  EXPECT_EQ(seen[127], "126/ 98");
+  EXPECT_TRUE(shows("Done reading the radio data."));
+}
+
+TEST_F(Transfer, ProgressShowsBlockPercentageAndBar) {
+  const struct { uint16_t total, done; const char* block; const char* percent; int cells; } cases[] = {
+      {10, 0, "  0", "  0", 0},
+      {1024, 1016, "127", " 99", 31},  // the last block of a read under way
+      {1024, 1024, "128", "100", 32},
+      {984, 976, "122", " 99", 31},
+      {984, 984, "123", "100", 32},    // a write ends at block 123
+  };
+  for (const auto& c : cases) {
+    for (int x = 24; x < 56; x++) video_page()[(13 * 80 + x) * 2] = 0xB0;
+    progress_update(c.total, c.done);
+    EXPECT_EQ(text(29, 12, 3), c.block);
+    EXPECT_EQ(text(51, 12, 3), c.percent);
+    int full = 0;
+    for (int x = 24; x < 56; x++) full += uint8_t(ch(x, 13)) == 0xDB;
+    EXPECT_EQ(full, c.cells) << c.total << " " << c.done;
+  }
+}
+
+TEST_F(Transfer, BlankRadioCanBeWrittenButNotRead) {
+  radio::reset(SIM_BLANK);
+  start([] { read_from_radio(); });
+  key(KEY_ENTER);
+  EXPECT_TRUE(shows("Check radio type. Retry or Cancel ?"));
+  EXPECT_TRUE(highlighted(45, 12));  // Cancel preselected
+  key(KEY_ENTER);
+  ASSERT_TRUE(finished());
+  EXPECT_TRUE(edit_is(before));
+  EXPECT_FALSE(radio::line_open());
+
+  start([] { write_to_radio(); });
+  EXPECT_TRUE(shows("Write data to the radio."));
+  key(KEY_ENTER);
+  EXPECT_TRUE(shows("Done writing the PC data."));
+  EXPECT_EQ(std::memcmp(radio::sim().eeprom, g.model.edit, 0x3D8), 0);
+}
+
+TEST_F(Transfer, RadioWithoutModelTypeIsRefusedForReadAndAskedForWrite) {
+  radio::reset(SIM_NONE);
+  start([] { read_from_radio(); });
+  key(KEY_ENTER);
+  EXPECT_TRUE(shows("Model type is none."));
+  key(KEY_ENTER);
+  ASSERT_TRUE(finished());  // no Retry box after the refusal
+  EXPECT_EQ(count(radio::transcript(), "> 52"), 0);
+  EXPECT_TRUE(edit_is(before));
+
+  // Write: Cancel is preselected and refuses; Ok overwrites.
+  for (uint16_t answer : {KEY_ENTER, key_for_char('o')}) {
+    radio::clear_transcript();
+    start([] { write_to_radio(); });
+    key(KEY_ENTER);
+    EXPECT_TRUE(shows("Warning !!"));
+    EXPECT_TRUE(shows("Model type is none. Overwrite ?"));
+    EXPECT_TRUE(highlighted(43, 13));  // Cancel
+    key(answer);
+    bool ok = answer != KEY_ENTER;
+    EXPECT_EQ(shows("Done writing the PC data."), ok);
+    EXPECT_EQ(count(radio::transcript(), "> 57"), ok ? 123 : 0);
+    if (ok) key(KEY_ENTER);
+    ASSERT_TRUE(finished());
+  }
+}
+
+TEST_F(Transfer, WriteIgnoresTheLowNibbleOfTheFixedByte) {
+  edit_as_radio();
+  radio::sim().eeprom[0x3D2] = 0xF5;
+  start([] { write_to_radio(); });
+  key(KEY_ENTER);
+  EXPECT_TRUE(shows("Done writing the PC data."));
+}
+
+TEST_F(Transfer, WriteToAnotherModelIsTheWrongType) {
+  // The edit data are the default UHF model, the radio a VHF one.
+  start([] { write_to_radio(); });
+  key(KEY_ENTER);
+  EXPECT_TRUE(shows("Check radio type. Retry or Cancel ?"));
+  EXPECT_EQ(count(radio::transcript(), "> 57"), 0);
+}
+
+TEST_F(Transfer, WriteStopsAtTheModelCode) {
+  edit_as_radio();
+  for (int i = 0; i < 0x3D0; i++) g.model.edit[i] = uint8_t(i * 7);
+  for (int i = 0x3D8; i < 1024; i++) g.model.edit[i] = 0x11;  // tuning values of another radio
+  uint8_t radio_before[1024];
+  std::memcpy(radio_before, radio::sim().eeprom, sizeof radio_before);
+  start([] { write_to_radio(); });
+  key(KEY_ENTER);
+  EXPECT_TRUE(shows("Done writing the PC data."));
+  EXPECT_TRUE(shows("Press any key"));
+  const uint8_t* e = radio::sim().eeprom;
+  EXPECT_EQ(std::memcmp(e, g.model.edit, 0x3D8), 0);
+  EXPECT_EQ(std::memcmp(e + 0x3D8, radio_before + 0x3D8, 0x28), 0);
+  std::string t = radio::transcript();
+  EXPECT_EQ(count(t, "> 57"), 123);
+  EXPECT_NE(t.find("> 57 | > 03 D0 | > 08"), std::string::npos);
+  EXPECT_EQ(t.find("> 03 D8"), std::string::npos);
+  key(KEY_ENTER);
+  EXPECT_TRUE(finished());
+  EXPECT_EQ(g.screen.command, CMD_ESC);
+  EXPECT_EQ(g.model.new_data, 0);  // a write does not replace the edit data
+}
+
+TEST_F(Transfer, FailedReadLeavesTheEditDataAndRetryStartsOverWithAFreshLink) {
+  radio::sim().silent_after = 9 + 2 + 14 * 50;  // PROGRAM, identify, then 50 blocks
+  start([] { read_from_radio(); });
+  key(KEY_ENTER);
+  EXPECT_TRUE(shows("Error !!"));
+  EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+  EXPECT_TRUE(highlighted(31, 12));  // Retry preselected
+  EXPECT_TRUE(edit_is(before));
+  EXPECT_EQ(std::memcmp(g.model.image, before, 1024), 0);  // the half-read image is rebuilt
+  EXPECT_EQ(radio::opens(), 1);
+
+  radio::sim().silent_after = -1;
+  radio::clear_transcript();
+  key(KEY_ENTER);  // Retry
+  EXPECT_TRUE(shows("Done reading the radio data."));
+  EXPECT_EQ(radio::opens(), 2);
+  // The radio stayed in programming mode: the new link starts with the identify request.
+  EXPECT_EQ(radio::transcript().rfind("> 02 | <", 0), 0u);
+  EXPECT_TRUE(edit_is(radio::sim().eeprom));
+}
+
+TEST_F(Transfer, UnpluggedCableGivesCheckConnectionUntilCancelled) {
+  radio::fail_open("/dev/ttyUSB0: No such file or directory");
+  start([] { read_from_radio(); });
+  key(KEY_ENTER);
+  EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+  key(KEY_ENTER);  // Retry: fails again
+  EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+  key(key_for_char('c'));
+  ASSERT_TRUE(finished());
+  EXPECT_TRUE(edit_is(before));
+}
+
+TEST_F(Transfer, ClearEepromErasesTheRadioAndNotTheProgramsData) {
+  radio::enter_programming();
+  radio::sim().erase_us = 3000000;
+  start([] { radio_clear_eeprom(); });
+  EXPECT_TRUE(shows("EEPROM data will be cleared."));
+  EXPECT_TRUE(highlighted(43, 13));  // Cancel preselected
+  key(key_for_char('o'));
+  EXPECT_TRUE(shows("Please wait for initialzing"));
+  EXPECT_TRUE(shows("Alt:Abort"));
+  advance_ms(3100);
+  EXPECT_TRUE(shows("Done initializing the EEPROM data."));
+  key(KEY_ENTER);
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(g.screen.command, CMD_ESC);
+  for (int i = 0; i < 1024; i++) ASSERT_EQ(radio::sim().eeprom[i], 0xFF) << i;
+  EXPECT_TRUE(edit_is(before));
+  // In programming mode the radio answered the identify request: no maker word.
+  EXPECT_EQ(radio::transcript(), std::string("> 02 | < 52 31 37 34 34 F0 45 32 | > 06 | < 06 | ") +
+                                     "> 45 32 50 | < 06");
+}
+
+TEST_F(Transfer, ClearEepromSendsTheMakerWordToARadioOutsideProgrammingMode) {
+  start([] { radio_clear_eeprom(); });
+  key(key_for_char('o'));
+  advance_ms(1100);
+  EXPECT_TRUE(shows("Done initializing the EEPROM data."));
+  std::string word = sim_maker_word();
+  EXPECT_EQ(radio::transcript(),
+            "> 02 | > " + radio::hex({word.begin(), word.end()}) + " | < 06 | > 45 32 50 | < 06");
+}
+
+TEST_F(Transfer, AltHeldAbortsTheErase) {
+  radio::enter_programming();
+  radio::sim().erase_us = 60000000;
+  start([] { radio_clear_eeprom(); });
+  key(key_for_char('o'));
+  advance_ms(2000);
+  EXPECT_TRUE(shows("Please wait for initialzing"));
+  press(SHIFT_ALT);
+  EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+  EXPECT_FALSE(radio::line_open());
+  release(SHIFT_ALT);  // the release is a tap of Alt: Cancel
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(g.screen.command, CMD_ESC);
+}
+
+}  // namespace
