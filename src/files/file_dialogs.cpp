@@ -18,6 +18,9 @@ constexpr int CONFIRM_LAYER = 28;  // the confirmation dialog; 29 its redraws
 // among them: it keeps a pair of layers no other screen uses.
 constexpr int SAVE_CONFIRM_LAYER = 32;
 constexpr int64_t SAVE_SPACE = 1050;
+// The File menu's menu path code and the help topics of its items.
+constexpr uint16_t MENU_FILE_PATH = 10;
+constexpr uint16_t TOPIC_LOAD = 3, TOPIC_SAVE = 4, TOPIC_SAVE_AS = 5, TOPIC_DELETE = 6;
 
 static void draw_path_box(const char* path) {
   int n = PATH_LAYER + 1;
@@ -155,13 +158,32 @@ int confirm_and_act(int kind) {
   }
 }
 
-void file_load() { file_dialog(KIND_LOAD); }
+// Each item says where the user is: the help opens on its page, and the Ok/Cancel dialog, which
+// starts on Ok under the Load topic, keeps Cancel first for the over-write and delete questions
+// however the item was chosen.
+static void enter_item(uint16_t topic) {
+  g.screen.menu_path = MENU_FILE_PATH;
+  g.screen.help_topic = topic;
+}
+
+void file_load() {
+  enter_item(TOPIC_LOAD);
+  file_dialog(KIND_LOAD);
+}
 // F4 may come while a dialog edits the working file name: that dialog gets its name back.
 void file_save() {
   char kept[sizeof g.files.work_name];
   std::memcpy(kept, g.files.work_name, sizeof kept);
+  enter_item(TOPIC_SAVE);
   confirm_and_act(KIND_SAVE);
   std::memcpy(g.files.work_name, kept, sizeof kept);
 }
-void file_save_as() { file_dialog(KIND_SAVE_AS); }
-void file_delete() { file_dialog(KIND_DELETE); }
+void file_save_as() {
+  enter_item(TOPIC_SAVE_AS);
+  file_dialog(KIND_SAVE_AS);
+}
+
+void file_delete() {
+  enter_item(TOPIC_DELETE);
+  file_dialog(KIND_DELETE);
+}

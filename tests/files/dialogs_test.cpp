@@ -13,11 +13,12 @@ using namespace harness;
 namespace {
 
 struct Dialogs : FilesFixture {
-  // As the File menu sets them for its items.
-  void run(void (*item)(), int topic) {
+  // As the File menu runs its items; an item chosen by its letter with Load selected finds the
+  // Load topic, under which the Ok/Cancel dialog starts on Ok.
+  void run(void (*item)()) {
     g.screen.command = CMD_ENTER;  // the key that chose the item
     g.screen.menu_path = 10;
-    g.screen.help_topic = uint16_t(topic);
+    g.screen.help_topic = 3;
     start(item);
   }
   void expect_closed(int command) {
@@ -33,7 +34,7 @@ TEST_F(Dialogs, LoadFromTheList) {
   put("RADIO1.DAT", data_file(5));
   put("other.dat", data_file(6));
   fill_edit(9);
-  run(file_load, 3);
+  run(file_load);
   EXPECT_NE(row(5).find("Drive & Path : A:\\VRC38T\\DATA"), std::string::npos) << screen();
   EXPECT_NE(row(24).find("Enter:Input  Alt:Abort  Esc:Main"), std::string::npos);
   key(KEY_ENTER);
@@ -56,7 +57,7 @@ TEST_F(Dialogs, LoadFromTheList) {
 TEST_F(Dialogs, LoadOfAForeignFileBringsTheListBack) {
   put("RADIO1.DAT", std::string(1074, 'x'));
   fill_edit(9);
-  run(file_load, 3);
+  run(file_load);
   keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});
   EXPECT_TRUE(shows("This file is other data file.")) << screen();
   key(KEY_ENTER);
@@ -70,7 +71,7 @@ TEST_F(Dialogs, LoadOfAForeignFileBringsTheListBack) {
 
 TEST_F(Dialogs, DeletingTheOnlyFileClosesTheDialogs) {
   put("RADIO1.DAT", data_file(1));
-  run(file_delete, 6);
+  run(file_delete);
   keys({KEY_ENTER, KEY_ENTER});
   EXPECT_TRUE(shows("Delete file name : RADIO1.DAT")) << screen();
   EXPECT_TRUE(highlighted(43, 12));  // Cancel first
@@ -83,7 +84,7 @@ TEST_F(Dialogs, DeletingOneOfSeveralShowsTheListWithoutIt) {
   put("A.DAT", data_file(1));
   put("B.DAT", data_file(2));
   put("C.DAT", data_file(3));
-  run(file_delete, 6);
+  run(file_delete);
   keys({KEY_ENTER, KEY_DOWN, KEY_ENTER});
   EXPECT_TRUE(shows("Delete file name : B.DAT")) << screen();
   key(key_for_char('o'));
@@ -102,7 +103,7 @@ TEST_F(Dialogs, DeletingOneOfSeveralShowsTheListWithoutIt) {
 }
 
 TEST_F(Dialogs, EmptyDirectorySaysFileNotFoundAndGoesBackToThePath) {
-  run(file_load, 3);
+  run(file_load);
   key(KEY_ENTER);
   EXPECT_TRUE(shows("File not found. Press any key.")) << screen();
   key(KEY_ENTER);
@@ -115,7 +116,7 @@ TEST_F(Dialogs, EmptyDirectorySaysFileNotFoundAndGoesBackToThePath) {
 TEST_F(Dialogs, AltGoesBackOneLevelAndRestoresTheScreen) {
   put("A.DAT", data_file(1));
   std::string before = screen();
-  run(file_load, 3);
+  run(file_load);
   key(KEY_ENTER);
   EXPECT_EQ(list_name(0), "A.DAT       ");
   tap_alt();  // the list closes, the path input again
@@ -128,7 +129,7 @@ TEST_F(Dialogs, AltGoesBackOneLevelAndRestoresTheScreen) {
 
 TEST_F(Dialogs, TypedDriveLetterBecomesTheRootAndListsIt) {
   write_host_file(drive_path('A') + "/ROOT.DAT", data_file(4));
-  run(file_load, 3);
+  run(file_load);
   for (int i = 0; i < 14; i++) key(KEY_DEL);
   type("a:");
   key(KEY_ENTER);
@@ -140,7 +141,7 @@ TEST_F(Dialogs, TypedDriveLetterBecomesTheRootAndListsIt) {
 }
 
 TEST_F(Dialogs, WrongPathIsRefusedAndTheDataPathKept) {
-  run(file_load, 3);
+  run(file_load);
   for (int i = 0; i < 14; i++) key(KEY_DEL);
   type("A:\\NOPE");
   key(KEY_ENTER);
@@ -154,7 +155,7 @@ TEST_F(Dialogs, WrongPathIsRefusedAndTheDataPathKept) {
 
 TEST_F(Dialogs, SaveWithAPathThatIsGone) {
   std::strcpy(g.frame.data_path, "A:\\GONE");
-  run(file_save, 4);
+  run(file_save);
   EXPECT_TRUE(shows("Drive or Path not found.")) << screen();
   EXPECT_TRUE(shows("[ A:\\GONE"));
   key(KEY_ENTER);
@@ -166,7 +167,7 @@ TEST_F(Dialogs, SaveWithAPathThatIsGone) {
 TEST_F(Dialogs, SaveOverAnExistingFileWarnsWithCancelFirst) {
   put("VRC38T.DAT", data_file(1));
   fill_edit(2);
-  run(file_save, 4);
+  run(file_save);
   EXPECT_TRUE(shows("Warning over write !!")) << screen();
   EXPECT_TRUE(shows("Save file name : VRC38T.DAT"));
   EXPECT_GE(beeps(), 2);
@@ -176,7 +177,7 @@ TEST_F(Dialogs, SaveOverAnExistingFileWarnsWithCancelFirst) {
   expect_closed(CMD_ENTER);
   EXPECT_EQ(get("VRC38T.DAT"), data_file(1));
   // Ok replaces it.
-  run(file_save, 4);
+  run(file_save);
   key(key_for_char('o'));
   expect_closed(CMD_ESC);
   EXPECT_EQ(get("VRC38T.DAT"), data_file(2));
@@ -185,7 +186,7 @@ TEST_F(Dialogs, SaveOverAnExistingFileWarnsWithCancelFirst) {
 TEST_F(Dialogs, SaveOfANewFileAsksWithOkFirst) {
   fill_edit(2);
   std::strcpy(g.frame.data_file, "RADIO7");  // normalised to RADIO7.DAT
-  run(file_save, 4);
+  run(file_save);
   EXPECT_TRUE(shows("Save file name : RADIO7.DAT")) << screen();
   EXPECT_FALSE(shows("Warning"));
   EXPECT_TRUE(highlighted(33, 12));  // Ok
@@ -199,7 +200,7 @@ TEST_F(Dialogs, SaveOnAFullDiskKeepsTheOldFile) {
   put("VRC38T.DAT", data_file(1));
   fill_edit(2);
   inject_file_error(ENOSPC);
-  run(file_save, 4);
+  run(file_save);
   key(key_for_char('o'));
   EXPECT_TRUE(shows("Disk Full. Press any key.")) << screen();
   key(KEY_ENTER);
@@ -209,7 +210,7 @@ TEST_F(Dialogs, SaveOnAFullDiskKeepsTheOldFile) {
 
 TEST_F(Dialogs, SaveOfANewFileNeedsFreeSpace) {
   inject_file_error(ENOSPC);  // the drive reports no free bytes
-  run(file_save, 4);
+  run(file_save);
   EXPECT_TRUE(shows("Disk Full. Press any key.")) << screen();
   key(KEY_ENTER);
   expect_closed(CMD_ENTER);
@@ -219,7 +220,7 @@ TEST_F(Dialogs, SaveOfANewFileNeedsFreeSpace) {
 
 TEST_F(Dialogs, SaveAsTypedName) {
   fill_edit(3);
-  run(file_save_as, 5);
+  run(file_save_as);
   key(KEY_ENTER);
   EXPECT_TRUE(shows("Save file name :")) << screen();
   EXPECT_EQ(text(48, 8, 8), "VRC38T  ");
@@ -234,7 +235,7 @@ TEST_F(Dialogs, SaveAsTypedName) {
 }
 
 TEST_F(Dialogs, SaveAsEmptyNameAndCancel) {
-  run(file_save_as, 5);
+  run(file_save_as);
   key(KEY_ENTER);
   for (int i = 0; i < 6; i++) key(KEY_DEL);
   key(KEY_ENTER);
@@ -257,7 +258,7 @@ TEST_F(Dialogs, SaveAsEmptyNameAndCancel) {
 TEST_F(Dialogs, SaveAsPickedFromTheDirectory) {
   put("OLD.DAT", data_file(1));
   fill_edit(2);
-  run(file_save_as, 5);
+  run(file_save_as);
   keys({KEY_ENTER, key_f(9)});
   EXPECT_EQ(list_name(0), "OLD.DAT     ") << screen();
   EXPECT_NE(row(24).find("Enter:Select  Alt:Abort  Esc:Main"), std::string::npos);
@@ -274,7 +275,7 @@ TEST_F(Dialogs, SaveAsPickedFromTheDirectory) {
 TEST_F(Dialogs, EscInTheConfirmationDoesNothingAndCloses) {
   put("A.DAT", data_file(1));
   fill_edit(9);
-  run(file_load, 3);
+  run(file_load);
   keys({KEY_ENTER, KEY_ENTER, KEY_ESC});
   expect_closed(CMD_ESC);
   EXPECT_TRUE(edit_is(9));
