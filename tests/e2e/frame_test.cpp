@@ -1,0 +1,170 @@
+// The real program in a pseudo-terminal: the start screen, leaving with F3, the shell escape.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "e2e/pty_terminal.hpp"
+
+namespace fs = std::filesystem;
+using e2e::Terminal;
+
+namespace {
+
+// The characters of n cells from (x, y); anything outside ASCII as '?'.
+std::string cells(Terminal& t, int x, int y, int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) {
+    uint32_t c = t.cell(x + i, y).chars[0];
+    s += c == 0 ? ' ' : c < 128 ? char(c) : '?';
+  }
+  return s;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A directory of the test's own, for the shell scripts the program is given as $SHELL.
+struct ScriptDir {
+  std::string path;
+  ScriptDir() {
+    std::string tmpl = (fs::temp_directory_path() / "vrc38t-shell-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~ScriptDir() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+  std::string script(const std::string& name, const std::string& body) {
+    std::string file = path + "/" + name;
+    std::ofstream(file) << "#!/bin/sh\n" << body;
+    chmod(file.c_str(), 0755);
+    return file;
+  }
+};
+
+TEST(FrameE2E, StartScreenTextsAtTheirRowsAndColumns) {
+  Terminal t;
+  ASSERT_TRUE(t.wait_text("Press any key to start."));
+  EXPECT_EQ(cells(t, 22, 5, 34), "VRC-38T RADIO PROGRAMMING SOFTWARE");
+  EXPECT_EQ(cells(t, 22, 7, 28), "    FOR HT-880U SERIES RADIO");
+  EXPECT_EQ(cells(t, 22, 11, 22), "       VERSION    1.00");
+  EXPECT_EQ(cells(t, 22, 12, 28), "       RELEASE    06/01/1999");
+  EXPECT_EQ(cells(t, 22, 20, 29), "      Press any key to start.");
+  EXPECT_EQ(t.cell(0, 0).chars[0], 0x2554u);    // ╔
+  EXPECT_EQ(t.cell(79, 0).chars[0], 0x2557u);   // ╗
+  EXPECT_EQ(t.cell(0, 24).chars[0], 0x255Au);   // ╚
+  EXPECT_EQ(t.cell(79, 24).chars[0], 0x255Du);  // ╝
+  EXPECT_EQ(t.cell(0, 10).chars[0], 0x2551u);   // ║
+  EXPECT_FALSE(t.cursor_visible());
+  EXPECT_TRUE(t.alternate_screen());
+}
+
+TEST(FrameE2E, AnyKeyLeadsOnAndF3OkEndsWithTheTerminalRestored) {
+  Terminal t;
+  ASSERT_TRUE(t.wait_text("Press any key to start."));
+  t.type("x");
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  EXPECT_EQ(t.row(5).find("VRC-38T RADIO"), std::string::npos);
+  t.key(e2e::F3);
+  ASSERT_TRUE(t.wait_text("Return to Dos !"));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_exit());
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_EQ(t.restore_problem(), "");
+  std::string bk = read_file(t.cwd() + "/VRC38T.BK");
+  ASSERT_EQ(bk.size(), 80u);
+  EXPECT_EQ(bk[10], 1);  // no settings file at start: Black & White
+  EXPECT_EQ(bk.substr(12, 14), "A:\\VRC38T\\DATA");
+}
+
+TEST(FrameE2E, CancelInTheExitConfirmationKeepsTheProgramRunning) {
+  Terminal t;
+  ASSERT_TRUE(t.wait_text("Press any key to start."));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move"));
+  t.key(e2e::F3);
+  ASSERT_TRUE(t.wait_text("Return to Dos !"));
+  t.type("c");
+  ASSERT_TRUE(t.wait_gone("Return to Dos !"));
+  EXPECT_FALSE(t.exited());
+  t.key(e2e::F3);
+  ASSERT_TRUE(t.wait_text("Return to Dos !"));
+  t.type("o");
+  ASSERT_TRUE(t.wait_exit());
+  EXPECT_EQ(t.restore_problem(), "");
+}
+
+// Go to dos of the File menu: the user's shell gets the terminal in its normal screen until it
+// ends, then the main screen is drawn afresh.
+TEST(FrameE2E, ShellEscapeRunsTheUsersShellAndComesBack) {
+  ScriptDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string mark = dir.path + "/ran";
+  std::string shell = dir.script("shell.sh",
+                                 "echo in-the-shell \"$PWD\" > \"$FRAME_MARK\"\n"
+                                 "echo in-the-shell\n"
+                                 "read answer\n"
+                                 "echo \"$answer\" >> \"$FRAME_MARK\"\n");
+  e2e::Launch launch;
+  launch.env = {{"SHELL", shell}, {"FRAME_MARK", mark}};
+  Terminal t(launch);
+  ASSERT_TRUE(t.wait_text("Press any key to start."));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move"));
+  t.tap_alt();
+  ASSERT_TRUE(t.wait_text("Go to dos"));
+  t.type("g");
+  ASSERT_TRUE(t.wait_text("in-the-shell"));
+  EXPECT_FALSE(t.alternate_screen());
+  t.type("bye");
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  EXPECT_TRUE(t.alternate_screen());
+  EXPECT_FALSE(t.cursor_visible());
+  // The shell ran in the program's current directory and read what the user typed.
+  EXPECT_EQ(read_file(mark), "in-the-shell " + fs::canonical(t.cwd()).string() + "\nbye\n");
+  // The main screen is all there again: the frame, the menu bar, the channel numbers.
+  EXPECT_NE(t.row(0).find("File  Model  Edit  Program  Setup"), std::string::npos) << t.screen();
+  EXPECT_EQ(t.cell(0, 1).chars[0], 0x2554u);
+  EXPECT_EQ(cells(t, 10, 21, 2), "15");
+  EXPECT_EQ(t.screen().find("in-the-shell"), std::string::npos);
+  t.key(e2e::F3);
+  ASSERT_TRUE(t.wait_text("Return to Dos !"));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_exit());
+  EXPECT_EQ(t.restore_problem(), "");
+}
+
+TEST(FrameE2E, AShellThatCannotStartShowsTheBox) {
+  ScriptDir dir;
+  e2e::Launch launch;
+  launch.env = {{"SHELL", dir.path + "/no-such-shell"}};
+  Terminal t(launch);
+  ASSERT_TRUE(t.wait_text("Press any key to start."));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move"));
+  t.tap_alt();
+  ASSERT_TRUE(t.wait_text("Go to dos"));
+  t.type("g");
+  ASSERT_TRUE(t.wait_row(3, "Can not go to DOS."));
+  EXPECT_NE(t.row(7).find("Can not found 'command.com'."), std::string::npos);
+  EXPECT_TRUE(t.alternate_screen());
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  EXPECT_EQ(t.screen().find("Can not go to DOS."), std::string::npos);
+  t.key(e2e::F3);
+  ASSERT_TRUE(t.wait_text("Return to Dos !"));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_exit());
+}
+
+}  // namespace

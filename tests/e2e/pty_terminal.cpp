@@ -1,0 +1,477 @@
+// The end-to-end harness: forkpty, libvterm, and the terminal's side of the conversation.
+#include "e2e/pty_terminal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace e2e {
+
+namespace {
+
+const std::string CSI = "\x1b[";
+
+int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int settermprop(VTermProp prop, VTermValue* val, void* user) {
+  auto* modes = static_cast<ScreenModes*>(user);
+  if (prop == VTERM_PROP_CURSORVISIBLE) modes->cursor_visible = val->boolean;
+  if (prop == VTERM_PROP_ALTSCREEN) modes->alternate = val->boolean;
+  return 1;
+}
+
+// The parameter of a key with modifiers: 1 + Shift 1, Alt 2, Ctrl 4.
+std::string mods_param(int mods, int event) {
+  std::string s = std::to_string(1 + mods);
+  if (event != 1) s += ":" + std::to_string(event);
+  return s;
+}
+
+// The final byte or number of a key's legacy sequence.
+struct KeyForm {
+  char final;  // 'P', 'A', '~', 'u', or 0 for a plain byte
+  int number;  // for '~' and 'u'
+  const char* legacy;  // the plain byte(s) of a legacy terminal, when final is 'u'
+};
+
+KeyForm form_of(Key k) {
+  static const int tilde_f[] = {15, 17, 18, 19, 20, 21, 23, 24};
+  if (k >= F1 && k <= F4) return {char('P' + (k - F1)), 1, nullptr};
+  if (k >= F5 && k <= F12) return {'~', tilde_f[k - F5], nullptr};
+  switch (k) {
+    case UP: return {'A', 1, nullptr};
+    case DOWN: return {'B', 1, nullptr};
+    case RIGHT: return {'C', 1, nullptr};
+    case LEFT: return {'D', 1, nullptr};
+    case HOME: return {'H', 1, nullptr};
+    case END: return {'F', 1, nullptr};
+    case PGUP: return {'~', 5, nullptr};
+    case PGDN: return {'~', 6, nullptr};
+    case INS: return {'~', 2, nullptr};
+    case DEL: return {'~', 3, nullptr};
+    case ENTER: return {'u', 13, "\r"};
+    case ESC: return {'u', 27, "\x1b"};
+    case TAB: return {'u', 9, "\t"};
+    case BACKTAB: return {'u', 9, nullptr};
+    case BACKSPACE: return {'u', 127, "\x7f"};
+    case SPACE: return {'u', 32, " "};
+    default: return {0, 0, nullptr};
+  }
+}
+
+const char shifted_chars[] = "!@#$%^&*()_+{}:\"~|<>?";
+const char base_chars[] = "1234567890-=[];'`\\,./";
+
+// The unshifted key of a character, and whether Shift gives it (US layout).
+char base_of(char c, bool* shift) {
+  *shift = false;
+  if (c >= 'A' && c <= 'Z') {
+    *shift = true;
+    return char(c - 'A' + 'a');
+  }
+  const char* p = std::strchr(shifted_chars, c);
+  if (p && c) {
+    *shift = true;
+    return base_chars[p - shifted_chars];
+  }
+  return c;
+}
+
+const int modifier_codes[3] = {57441, 57443, 57442};  // left Shift, Alt, Ctrl
+
+int mod_index(int mod) { return mod == SHIFT ? 0 : mod == ALT ? 1 : 2; }
+
+}  // namespace
+
+Terminal::Terminal(const Launch& launch) : keyboard_(launch.keyboard) {
+  char tmpl[] = "/tmp/vrc38t-e2e-XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    ADD_FAILURE() << "mkdtemp: " << strerror(errno);
+    return;
+  }
+  dir_ = tmpl;
+  for (const std::string& d : {home(), config_home(), data_home(), cwd()}) mkdir(d.c_str(), 0700);
+
+  vt_ = vterm_new(launch.rows, launch.cols);
+  vterm_set_utf8(vt_, 1);
+  // The emulator's own answers are not sent: this harness answers for the terminal it plays.
+  vterm_output_set_callback(vt_, [](const char*, size_t, void*) {}, nullptr);
+  screen_ = vterm_obtain_screen(vt_);
+  static VTermScreenCallbacks callbacks{};
+  callbacks.settermprop = settermprop;
+  vterm_screen_set_callbacks(screen_, &callbacks, &modes_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+
+  std::vector<std::string> argv_s{launch.binary};
+  argv_s.insert(argv_s.end(), launch.args.begin(), launch.args.end());
+  winsize ws{};
+  ws.ws_col = uint16_t(launch.cols);
+  ws.ws_row = uint16_t(launch.rows);
+  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  if (pid_ < 0) {
+    ADD_FAILURE() << "forkpty: " << strerror(errno);
+    return;
+  }
+  if (pid_ == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("HOME", home().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config_home().c_str(), 1);
+    setenv("XDG_DATA_HOME", data_home().c_str(), 1);
+    setenv("XDG_CACHE_HOME", (dir_ + "/cache").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
+    for (const char* v : {"COLORTERM", "NO_COLOR", "TMUX", "KITTY_WINDOW_ID"}) unsetenv(v);
+    for (const auto& [name, value] : launch.env) setenv(name.c_str(), value.c_str(), 1);
+    for (const std::string& name : launch.unset) unsetenv(name.c_str());
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);  // a crash test leaves no core file
+    if (chdir(cwd().c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (std::string& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+}
+
+Terminal::~Terminal() {
+  if (pid_ > 0 && !exited_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (vt_) vterm_free(vt_);
+  if (!dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+}
+
+void Terminal::feed(const char* bytes, size_t n) {
+  out_.append(bytes, n);
+  vterm_input_write(vt_, bytes, n);
+  answer_queries();
+}
+
+// CSI c (primary device attributes) gets a VT220's answer; CSI ? u, the kitty keyboard
+// protocol's query, the current flags (0) when this is a kitty terminal, else nothing.
+void Terminal::answer_queries() {
+  static const std::string da1 = "\x1b[c", kitty = "\x1b[?u";
+  auto at = [&](size_t i, const std::string& q) { return out_.compare(i, q.size(), q) == 0; };
+  auto cut = [&](size_t i, const std::string& q) {
+    size_t left = out_.size() - i;
+    return left < q.size() && out_.compare(i, left, q, 0, left) == 0;
+  };
+  size_t i = scanned_;
+  for (; i < out_.size(); i++) {
+    if (out_[i] != '\x1b') continue;
+    if (at(i, da1)) {
+      send("\x1b[?62;22c");
+    } else if (at(i, kitty)) {
+      if (keyboard_ == KITTY) send("\x1b[?0u");
+    } else if (cut(i, da1) || cut(i, kitty)) {
+      break;  // a query may be cut here: look again when more has come
+    }
+  }
+  scanned_ = i;
+}
+
+void Terminal::reap() {
+  if (exited_ || pid_ <= 0) return;
+  if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+}
+
+bool Terminal::read_some(int ms) {
+  if (master_ < 0) return false;
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, ms) <= 0) {
+    reap();
+    return false;
+  }
+  char buf[8192];
+  ssize_t n = read(master_, buf, sizeof buf);
+  if (n > 0) {
+    feed(buf, size_t(n));
+    return true;
+  }
+  // EIO: every process has closed the pty's other side.
+  reap();
+  if (!exited_) usleep(1000);  // the end is near; do not spin on the closed side meanwhile
+  return false;
+}
+
+void Terminal::pump(int ms) {
+  int64_t deadline = now_ms() + ms;
+  for (;;) {
+    int64_t left = deadline - now_ms();
+    if (left <= 0) return;
+    read_some(int(left));
+  }
+}
+
+bool Terminal::wait_until(int ms, bool (*done)(Terminal*, const void*), const void* arg, const std::string& what) {
+  int64_t deadline = now_ms() + ms;
+  for (;;) {
+    while (read_some(0)) {
+    }
+    if (done(this, arg)) return true;
+    int64_t left = deadline - now_ms();
+    if (left <= 0) break;
+    read_some(int(left < 50 ? left : 50));
+  }
+  fprintf(stderr, "e2e: gave up waiting for %s; the screen:\n%s", what.c_str(), screen().c_str());
+  return false;
+}
+
+bool Terminal::wait_text(const std::string& text, int ms) {
+  return wait_until(ms, [](Terminal* t, const void* a) {
+    return t->screen().find(*static_cast<const std::string*>(a)) != std::string::npos;
+  }, &text, "\"" + text + "\"");
+}
+
+bool Terminal::wait_row(int y, const std::string& text, int ms) {
+  std::pair<int, const std::string*> arg{y, &text};
+  return wait_until(ms, [](Terminal* t, const void* a) {
+    auto* p = static_cast<const std::pair<int, const std::string*>*>(a);
+    return t->row(p->first).find(*p->second) != std::string::npos;
+  }, &arg, "\"" + text + "\" in row " + std::to_string(y));
+}
+
+bool Terminal::wait_gone(const std::string& text, int ms) {
+  return wait_until(ms, [](Terminal* t, const void* a) {
+    return t->screen().find(*static_cast<const std::string*>(a)) == std::string::npos;
+  }, &text, "\"" + text + "\" to go");
+}
+
+bool Terminal::wait_exit(int ms) {
+  bool done = wait_until(ms, [](Terminal* t, const void*) { return t->exited_; }, nullptr, "the program to end");
+  // What it wrote last is still in the pty.
+  while (done && read_some(0)) {
+  }
+  return done;
+}
+
+bool Terminal::exited() {
+  while (read_some(0)) {
+  }
+  reap();
+  return exited_;
+}
+
+int Terminal::exit_code() { return exited_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+int Terminal::exit_signal() { return exited_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
+
+const std::string& Terminal::output() {
+  while (read_some(0)) {
+  }
+  return out_;
+}
+
+std::string Terminal::restore_problem() {
+  if (!exited_) return "the program still runs";
+  auto last = [&](const char* s) {
+    size_t p = out_.rfind(s);
+    return p == std::string::npos ? -1L : long(p);
+  };
+  if (last("\x1b[?1049h") < 0) return "the alternate screen was never entered";
+  if (last("\x1b[?1049l") < last("\x1b[?1049h")) return "the alternate screen was not left";
+  if (modes_.alternate) return "the terminal still shows the alternate screen";
+  if (last("\x1b[>27u") >= 0 && last("\x1b[<u") < last("\x1b[>27u")) return "the kitty keyboard mode was not popped";
+  if (!modes_.cursor_visible) return "the cursor was left hidden";
+  if (last("\x1b[?7l") > last("\x1b[?7h")) return "automatic wrap was left off";
+  termios t;
+  if (tcgetattr(master_, &t) != 0) return std::string("tcgetattr: ") + strerror(errno);
+  if (!(t.c_lflag & ICANON) || !(t.c_lflag & ECHO) || !(t.c_lflag & ISIG)) return "raw mode was not left";
+  return "";
+}
+
+void Terminal::send(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        read_some(10);  // the program is not reading: take its output meanwhile
+        continue;
+      }
+      ADD_FAILURE() << "write to the pty: " << strerror(errno);
+      return;
+    }
+    done += size_t(n);
+  }
+}
+
+void Terminal::send_modifier(int mod, bool down) {
+  // As kitty 0.26 sends them: the press without the modifier's own bit, the release with it.
+  int code = modifier_codes[mod_index(mod)];
+  if (down) send(CSI + std::to_string(code) + "u");
+  else send(CSI + std::to_string(code) + ";" + mods_param(mod, 3) + "u");
+}
+
+void Terminal::send_key(Key k, int mods, int event) {
+  KeyForm f = form_of(k);
+  if (k == BACKTAB) mods |= SHIFT;
+  bool plain = mods == 0 && event == 1;
+  if (f.final == '~') {
+    send(CSI + std::to_string(f.number) + (plain ? "" : ";" + mods_param(mods, event)) + "~");
+  } else if (f.final == 'u') {
+    send(CSI + std::to_string(f.number) + (plain ? "" : ";" + mods_param(mods, event)) + "u");
+  } else {
+    send(CSI + (plain ? "" : "1;" + mods_param(mods, event)) + f.final);
+  }
+}
+
+void Terminal::key(Key k, int mods) {
+  if (keyboard_ == KITTY) {
+    for (int m : {SHIFT, CTRL, ALT})
+      if (mods & m) send_modifier(m, true);
+    send_key(k, mods, 1);
+    send_key(k, mods, 3);
+    for (int m : {ALT, CTRL, SHIFT})
+      if (mods & m) send_modifier(m, false);
+    return;
+  }
+  KeyForm f = form_of(k);
+  int m = 1 + mods;
+  if (k == BACKTAB) send(CSI + "Z");
+  else if (f.final == 'u') send(std::string(mods & ALT ? "\x1b" : "") + f.legacy);
+  else if (f.final == '~') send(CSI + std::to_string(f.number) + (mods ? ";" + std::to_string(m) : "") + "~");
+  else if (k >= F1 && k <= F4 && !mods) send(std::string("\x1bO") + f.final);
+  else send(CSI + (mods ? "1;" + std::to_string(m) : "") + f.final);
+}
+
+void Terminal::chord(char c, int mods) {
+  if (keyboard_ == KITTY) {
+    bool shift;
+    char base = base_of(c, &shift);
+    if (shift) mods |= SHIFT;
+    for (int m : {SHIFT, CTRL, ALT})
+      if (mods & m) send_modifier(m, true);
+    std::string code = std::to_string(int(uint8_t(base)));
+    // The associated text comes only when no Alt or Ctrl is held.
+    std::string text = (mods & (ALT | CTRL)) || !(mods & SHIFT) ? "" : ";" + std::to_string(int(uint8_t(c)));
+    send(CSI + code + (mods ? ";" + mods_param(mods, 1) : "") + text + "u");
+    send(CSI + code + ";" + mods_param(mods, 3) + "u");
+    for (int m : {ALT, CTRL, SHIFT})
+      if (mods & m) send_modifier(m, false);
+    return;
+  }
+  if (mods & CTRL) c = char(c & 0x1F);
+  else if ((mods & SHIFT) && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  send(std::string(mods & ALT ? "\x1b" : "") + c);
+}
+
+void Terminal::type(const std::string& text) {
+  if (keyboard_ == LEGACY) {
+    send(text);
+    return;
+  }
+  for (char c : text) chord(c, 0);
+}
+
+void Terminal::tap_alt() {
+  if (keyboard_ == KITTY) {
+    send_modifier(ALT, true);
+    send_modifier(ALT, false);
+  } else {
+    send(CSI + "24~");
+  }
+}
+
+void Terminal::press(int mod) {
+  if (keyboard_ != KITTY) ADD_FAILURE() << "a legacy terminal reports no modifier alone";
+  send_modifier(mod, true);
+}
+
+void Terminal::release(int mod) {
+  if (keyboard_ != KITTY) ADD_FAILURE() << "a legacy terminal reports no modifier alone";
+  send_modifier(mod, false);
+}
+
+std::string Terminal::row(int y) {
+  while (read_some(0)) {
+  }
+  int rows, cols;
+  vterm_get_size(vt_, &rows, &cols);
+  std::string s;
+  for (int x = 0; x < cols; x++) {
+    VTermScreenCell c = cell(x, y);
+    uint32_t ch = c.chars[0] ? c.chars[0] : ' ';
+    char utf8[4];
+    int n;
+    if (ch < 0x80) { utf8[0] = char(ch); n = 1; }
+    else if (ch < 0x800) { utf8[0] = char(0xC0 | ch >> 6); utf8[1] = char(0x80 | (ch & 0x3F)); n = 2; }
+    else if (ch < 0x10000) { utf8[0] = char(0xE0 | ch >> 12); utf8[1] = char(0x80 | (ch >> 6 & 0x3F)); utf8[2] = char(0x80 | (ch & 0x3F)); n = 3; }
+    else { utf8[0] = char(0xF0 | ch >> 18); utf8[1] = char(0x80 | (ch >> 12 & 0x3F)); utf8[2] = char(0x80 | (ch >> 6 & 0x3F)); utf8[3] = char(0x80 | (ch & 0x3F)); n = 4; }
+    s.append(utf8, size_t(n));
+  }
+  return s;
+}
+
+std::string Terminal::screen() {
+  int rows, cols;
+  vterm_get_size(vt_, &rows, &cols);
+  std::string s;
+  for (int y = 0; y < rows; y++) s += row(y) + "\n";
+  return s;
+}
+
+VTermScreenCell Terminal::cell(int x, int y) {
+  VTermScreenCell c;
+  vterm_screen_get_cell(screen_, VTermPos{y, x}, &c);
+  return c;
+}
+
+VTermPos Terminal::cursor() {
+  while (read_some(0)) {
+  }
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos;
+}
+
+bool Terminal::cursor_visible() {
+  while (read_some(0)) {
+  }
+  return modes_.cursor_visible;
+}
+
+bool Terminal::alternate_screen() {
+  while (read_some(0)) {
+  }
+  return modes_.alternate;
+}
+
+void Terminal::resize(int cols, int rows) {
+  while (read_some(0)) {
+  }
+  vterm_set_size(vt_, rows, cols);
+  winsize ws{};
+  ws.ws_col = uint16_t(cols);
+  ws.ws_row = uint16_t(rows);
+  ioctl(master_, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH to the program
+}
+
+void Terminal::signal(int sig) {
+  if (pid_ > 0 && !exited_) kill(pid_, sig);
+}
+
+}  // namespace e2e
