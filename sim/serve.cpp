@@ -100,30 +100,26 @@ int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, volatile std::
       return -1;
     }
     if (r == 0) continue;
-    if (p.revents & POLLHUP) {
-      // No program has the slave open: wait for one without spinning.
-      open = false;
-      timespec pause = {0, 5000000};
-      if (wait.tv_sec == 0 && wait.tv_nsec < pause.tv_nsec) pause = wait;
-      nanosleep(&pause, nullptr);
-      continue;
-    }
-    open = true;
-    if (!(p.revents & POLLIN)) continue;
+    open = !(p.revents & POLLHUP);
+    // Bytes a program wrote just before it closed the line still reach the radio.
+    ssize_t n = 0;
     uint8_t bytes[256];
-    ssize_t n = read(fd, bytes, sizeof bytes);
-    if (n < 0) {
-      if (errno == EAGAIN || errno == EINTR) continue;
-      if (errno == EIO && pty) {
-        open = false;
-        continue;
+    if (p.revents & POLLIN) {
+      n = read(fd, bytes, sizeof bytes);
+      if (n < 0 && errno != EAGAIN && errno != EINTR && !(errno == EIO && pty)) {
+        std::perror("ht880-sim: read");
+        return -1;
       }
-      std::perror("ht880-sim: read");
-      return -1;
     }
     now = now_us() - start;
     for (ssize_t i = 0; i < n; i++)
       sim_receive(s, bytes[i], pty ? sim_wire_arrival(&line_free, now) : now);
+    if (n <= 0 && !open) {
+      // No program has the slave open: wait for one without spinning.
+      timespec pause = {0, 5000000};
+      if (wait.tv_sec == 0 && wait.tv_nsec < pause.tv_nsec) pause = wait;
+      nanosleep(&pause, nullptr);
+    }
   }
   return 0;
 }

@@ -1,0 +1,126 @@
+// The simulated radio served on a real pseudo-terminal, on the real clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "radio_sim.hpp"
+#include "serve.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto DEADLINE = std::chrono::seconds(10);  // generous: only a broken radio meets it
+
+struct Served : ::testing::Test {
+  Sim sim;
+  int master = -1;
+  char slave_path[128];
+  volatile std::sig_atomic_t stop = 0;
+  std::thread server;
+  char dir[40] = "/tmp/ht880-serve-test-XXXXXX";
+  std::string eeprom;
+
+  void SetUp() override {
+    ASSERT_TRUE(mkdtemp(dir));
+    eeprom = std::string(dir) + "/radio.eep";
+    sim_init(sim, SIM_UHF);
+    master = open_pty_line(slave_path, sizeof slave_path);
+    ASSERT_GE(master, 0);
+    server = std::thread([this] { serve_line(sim, master, true, eeprom.c_str(), &stop); });
+  }
+  void TearDown() override {
+    stop = 1;
+    if (server.joinable()) server.join();
+    close(master);
+    unlink(eeprom.c_str());
+    rmdir(dir);
+  }
+
+  int open_slave() {
+    int fd = open(slave_path, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios t;
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    tcsetattr(fd, TCSANOW, &t);
+    return fd;
+  }
+  // Reads n bytes, or what came before the deadline.
+  static std::vector<uint8_t> read_bytes(int fd, size_t n) {
+    std::vector<uint8_t> got;
+    auto end = Clock::now() + DEADLINE;
+    while (got.size() < n && Clock::now() < end) {
+      pollfd p = {fd, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      uint8_t b[64];
+      ssize_t r = read(fd, b, std::min(sizeof b, n - got.size()));
+      if (r > 0) got.insert(got.end(), b, b + r);
+    }
+    return got;
+  }
+  static void send(int fd, const std::vector<uint8_t>& bytes) {
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+};
+
+TEST_F(Served, AnswersAtTheSpeedOfTheLineAndSavesItsEeprom) {
+  int fd = open_slave();
+  ASSERT_GE(fd, 0);
+  send(fd, {'P', 'R', 'O', 'G', 'R', 'A', 'M'});
+  EXPECT_EQ(read_bytes(fd, 1), std::vector<uint8_t>{0x06});
+  // A block read: 4 bytes there and 12 back take 16 byte times on the wire.
+  auto start = Clock::now();
+  send(fd, {'R', 0x03, 0xD0, 0x08});
+  std::vector<uint8_t> answer = read_bytes(fd, 12);
+  auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+  ASSERT_EQ(answer.size(), 12u);
+  EXPECT_EQ(std::string(answer.begin() + 9, answer.end()), "96R");
+  EXPECT_GE(took, int64_t(16 * SIM_BYTE_US));
+
+  send(fd, {0x06});
+  EXPECT_EQ(read_bytes(fd, 1), std::vector<uint8_t>{0x06});
+  send(fd, {'W', 0x00, 0x10, 0x08, 1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_EQ(read_bytes(fd, 1), std::vector<uint8_t>{0x06});
+  // The file follows every change.
+  Sim saved;
+  auto end = Clock::now() + DEADLINE;
+  bool stored = false;
+  while (!stored && Clock::now() < end) {
+    stored = sim_load(saved, eeprom.c_str()) == 0 && saved.eeprom[0x17] == 8;
+    if (!stored) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(stored);
+  close(fd);
+}
+
+TEST_F(Served, AnswersNobodyListensToAreLost) {
+  int fd = open_slave();
+  ASSERT_GE(fd, 0);
+  send(fd, {'P', 'R', 'O', 'G', 'R', 'A', 'M'});
+  ASSERT_EQ(read_bytes(fd, 1), std::vector<uint8_t>{0x06});
+  send(fd, {0x02});
+  close(fd);  // before the answer
+  // The radio sends its answer into a line nobody has open.
+  auto end = Clock::now() + DEADLINE;
+  while (__atomic_load_n(&sim.out_count, __ATOMIC_ACQUIRE) == 0 && Clock::now() < end)
+    std::this_thread::yield();
+  while (__atomic_load_n(&sim.out_count, __ATOMIC_ACQUIRE) != 0 && Clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  fd = open_slave();
+  ASSERT_GE(fd, 0);
+  uint8_t b;
+  EXPECT_EQ(read(fd, &b, 1), -1);  // nothing waiting for the next program
+  send(fd, {0x02});
+  std::vector<uint8_t> answer = read_bytes(fd, 8);
+  EXPECT_EQ(std::string(answer.begin(), answer.begin() + 5), "R6922");
+  close(fd);
+}
+
+}  // namespace
