@@ -1,9 +1,9 @@
 #include "frame/service_modes.hpp"
 
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
+#include "files/data_file.hpp"
 #include "frame/state.hpp"
 #include "host/files.hpp"
 
@@ -21,12 +21,7 @@ void evaluate_command_line(int argc, char** argv) {
   g.frame.fmake_mode = argument_is(argc, argv, 1, "fmake") || argument_is(argc, argv, 2, "fmake");
 }
 
-// The path join of the data files: a backslash unless the directory is a drive root ("A:\").
-// Needs the files subsystem's full-path join; until it is there, the same rule here.
-void key_file_path(char* path, int size) {
-  const char* dir = g.frame.help_path;
-  snprintf(path, size, "%s%s%s", dir, strlen(dir) > 3 ? "\\" : "", "vrc38t.kdf");
-}
+void key_file_path(char* path, int size) { full_path(path, size_t(size), g.frame.help_path, "vrc38t.kdf"); }
 
 int key_file_check() {
   char path[48];

@@ -2,10 +2,9 @@
 
 #include <cstring>
 
+#include "files/data_file.hpp"
 #include "frame/state.hpp"
 #include "host/files.hpp"
-#include "screen/boxes.hpp"
-#include "screen/keys.hpp"
 #include "setup/colours.hpp"
 
 static const char SETTINGS_FILE[] = "VRC38T.BK";
@@ -33,17 +32,12 @@ void set_default_settings() {
   g.setup.colour_mode = 1;
 }
 
-static void report_critical_error() {
-  critical_error_box(critical_error());
-  wait_any_key();
-}
-
 void settings_load() {
   clear_critical_error();
   int handle = dos_open(SETTINGS_FILE, DOS_READ);
   if (critical_error() != 0) {
     if (handle >= 0) dos_close(handle);
-    report_critical_error();
+    show_critical_error();
     return;
   }
   if (handle < 0) return;
@@ -83,6 +77,5 @@ void settings_save() {
   build_settings_record(record);
   clear_critical_error();
   dos_replace(SETTINGS_FILE, record, SETTINGS_BYTES);
-  if (critical_error() != 0) report_critical_error();
-  clear_critical_error();
+  if (critical_error() != 0) show_critical_error();
 }
