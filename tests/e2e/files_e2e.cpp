@@ -1,0 +1,69 @@
+// Data files in a real terminal: F4 saves into the default drive A:, Load brings a file back.
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "e2e/pty_terminal.hpp"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void load_first_file(e2e::Terminal& t, const std::string& first) {
+  t.tap_alt();
+  ASSERT_TRUE(t.wait_row(2, "Load"));
+  t.type("l");
+  ASSERT_TRUE(t.wait_text("Drive & Path : A:\\VRC38T\\DATA"));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(9, first));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_text("Load file name : " + first));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(2, "File:" + first));
+}
+
+TEST(FilesE2E, F4SavesIntoDriveAAndLoadUndoesAChange) {
+  e2e::Terminal t;
+  ASSERT_TRUE(t.wait_text("Press any key to start."));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  std::string data = t.data_home() + "/vrc38t/A/VRC38T/DATA";
+
+  t.key(e2e::F4);
+  ASSERT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_gone("Save file name"));
+  ASSERT_TRUE(t.wait_gone("Please wait"));  // the main screen again: the save has ended
+  std::string saved = read_file(data + "/VRC38T.DAT");
+  ASSERT_EQ(saved.size(), 1074u);
+  EXPECT_EQ(saved.substr(0, 6), "VRC38T");
+  EXPECT_EQ(saved.substr(10, 5), "V0100");
+
+  // The same data with channel 1 on 462.5625 MHz (BCD in 10 Hz, least significant byte first).
+  std::string radio1 = saved;
+  radio1.replace(50 + 0x10, 8, "\x50\x62\x25\x46\x50\x62\x25\x46", 8);
+  std::ofstream(data + "/RADIO1.DAT", std::ios::binary) << radio1;
+
+  load_first_file(t, "RADIO1.DAT");
+  ASSERT_TRUE(t.wait_row(7, "462.5625"));
+  t.key(e2e::F10, e2e::SHIFT);  // delete channel 1
+  ASSERT_TRUE(t.wait_gone("462.5625"));
+  load_first_file(t, "RADIO1.DAT");
+  ASSERT_TRUE(t.wait_row(7, "462.5625"));
+  EXPECT_EQ(read_file(data + "/RADIO1.DAT"), radio1);
+
+  t.key(e2e::F3);
+  ASSERT_TRUE(t.wait_text("Return to Dos !"));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_exit());
+  EXPECT_EQ(t.exit_code(), 0);
+}
+
+}  // namespace
