@@ -1,5 +1,6 @@
 // The data files in the whole program: the File menu and F4 from the main screen.
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "files/files_fixture.hpp"
@@ -80,6 +81,19 @@ TEST_F(ProgramFiles, F4SavesUnderTheCurrentNameAndTheMenuSaveWarnsBeforeOverwrit
   key(KEY_ESC);
   EXPECT_NE(row(2).find("File:VRC38T.DAT"), std::string::npos) << screen();
   EXPECT_FALSE(shows("Warning"));
+  leave();
+}
+
+TEST_F(ProgramFiles, F4WithTheDataDirectoryGone) {
+  run_program();
+  std::filesystem::remove_all(data_dir);
+  key(key_f(4));
+  EXPECT_TRUE(shows("Drive or Path not found.")) << screen();
+  EXPECT_TRUE(shows("[ A:\\VRC38T\\DATA"));
+  key(KEY_ENTER);
+  EXPECT_FALSE(shows("Drive or Path")) << screen();
+  EXPECT_NE(row(24).find("Arrows:Move  Alt:Menu"), std::string::npos) << screen();
+  EXPECT_FALSE(host_file_exists(data_dir));
   leave();
 }
 
