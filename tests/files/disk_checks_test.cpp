@@ -55,7 +55,9 @@ TEST_F(DiskChecks, DrivePathCheckNormalisesAndReports) {
     if (c.message) {
       ASSERT_FALSE(finished());
       EXPECT_TRUE(shows(c.message)) << screen();
-      if (c.result != -3 || c.equipment == 0) EXPECT_NE(row(14).find(std::string("[ ") + c.stored), std::string::npos) << screen();
+      if (c.result != -3 || c.equipment == 0) {  // the path error box names the path
+        EXPECT_NE(row(14).find(std::string("[ ") + c.stored), std::string::npos) << screen();
+      }
       key(KEY_ENTER);
     }
     ASSERT_TRUE(finished());
