@@ -8,12 +8,18 @@
 #include "host/config.hpp"
 #include "host/files.hpp"
 #include "host/options.hpp"
+#include "host/serial.hpp"
+#include "host/term/demo.hpp"
 #include "host/term/term.hpp"
 
 int main(int argc, char** argv) {
   HostOptions opt;
   int status = parse_host_options(argc, argv, opt, std::cout, std::cerr);
   if (status >= 0) return status;
+  if (opt.list_ports) {
+    list_serial_ports(stdout);
+    return 0;
+  }
 
   // Everything that can refuse to start does so here, before the terminal is touched.
   HostConfig cfg;
@@ -35,14 +41,24 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 26; i++) {
     if (!cfg.drives[i].empty()) map_drive(char('A' + i), cfg.drives[i].c_str());
   }
-  TermOptions term{cfg.mono, !cfg.com[0].empty() + !cfg.com[1].empty(),
-                   !cfg.drives[0].empty() + !cfg.drives[1].empty()};
-  if (term_open(term) != 0) return 1;
+  if (opt.demo) {
+    if (demo_start(VRC38T_SIM_PATH, VRC38T_DATA_DIR "/demo.eep", cfg.com[0], error) != 0) {
+      std::fprintf(stderr, "vrc38t: --demo: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  for (int i = 0; i < 2; i++) map_port(i, cfg.com[i].c_str());
+  TermOptions term{cfg.mono, mapped_ports(), !cfg.drives[0].empty() + !cfg.drives[1].empty()};
+  if (term_open(term) != 0) {
+    demo_stop();
+    return 1;
+  }
 
   std::vector<char*> args;
   for (std::string& a : opt.args) args.push_back(a.data());
   args.push_back(nullptr);
   program_main(int(args.size() - 1), args.data());
   term_close();
+  demo_stop();
   return 0;
 }

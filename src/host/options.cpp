@@ -21,6 +21,10 @@ int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std:
       ->expected(1)
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option("--com1", opt.com[0], "Serial device of COM1")->type_name("DEV");
+  app.add_option("--com2", opt.com[1], "Serial device of COM2")->type_name("DEV");
+  app.add_flag("--demo", opt.demo, "Start the simulated radio on a pseudo-terminal as COM1");
+  app.add_flag("--list-ports", opt.list_ports, "List the serial ports found, with their USB descriptions");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -48,5 +52,8 @@ int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std:
 
 void apply_host_options(const HostOptions& opt, HostConfig& cfg) {
   for (const auto& [letter, dir] : opt.drives) cfg.drives[letter - 'A'] = dir;
+  for (int i = 0; i < 2; i++) {
+    if (!opt.com[i].empty()) cfg.com[i] = opt.com[i];
+  }
   if (opt.mono) cfg.mono = true;
 }

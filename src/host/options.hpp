@@ -12,6 +12,9 @@ struct HostOptions {
   bool mono = false;                                // --mono
   std::string config;                               // --config FILE, "" for the default file
   std::vector<std::pair<char, std::string>> drives; // --drive X=DIR, letter upper case, in order
+  std::string com[2];                               // --com1 DEV, --com2 DEV
+  bool demo = false;                                // --demo: COM1 is the simulated radio
+  bool list_ports = false;                          // --list-ports
   std::vector<std::string> args;                    // the program's arguments, argv[0] first
 };
 
@@ -20,5 +23,6 @@ struct HostOptions {
 // wrong command line (message on err).
 int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std::ostream& out,
                        std::ostream& err);
-// Puts the options over the configuration file: --drive replaces that drive, --mono sets mono.
+// Puts the options over the configuration file: --drive replaces that drive, --com1 and --com2
+// their port, --mono sets mono.
 void apply_host_options(const HostOptions& opt, HostConfig& cfg);
