@@ -8,6 +8,8 @@
 static const char about_line[] = "\xBA        VRC-38T  VERSION 1.00         \xBA";
 static_assert(sizeof about_line - 1 == 40, "the About-box line is 40 cells");
 
+const char ownership_notice[2][32] = {"    (C) 1999 ZEP Communications", "       All rights reserved."};
+
 void start_screen() {
   memcpy(g.frame.about_line, about_line, sizeof about_line);
   save_layer(0);
@@ -17,8 +19,8 @@ void start_screen() {
   put_text(0, 22, 7, "    FOR HT-880U SERIES RADIO");
   put_text(0, 22, 11, "       VERSION    1.00");
   put_text(0, 22, 12, "       RELEASE    06/01/1999");
-  put_text(0, 22, 15, "    (C) 1999 ZEP Communications");
-  put_text(0, 22, 16, "       All rights reserved.");
+  put_text(0, 22, 15, ownership_notice[0]);
+  put_text(0, 22, 16, ownership_notice[1]);
   put_text(0, 22, 20, "      Press any key to start.");
   show_layer(0);
 }

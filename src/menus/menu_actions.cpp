@@ -1,23 +1,28 @@
 #include "menus/menu_actions.hpp"
 
 #include "files/file_dialogs.hpp"
+#include "frame/start_screen.hpp"
 #include "frame/state.hpp"
 #include "menus/pulldowns.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/exit.hpp"
 
-// The ownership notice of the start screen, framed to the box.
-static const char notice_1[] = "\xBA   COPYRIGHT (C) 1999 ZEP CO., LTD.   \xBA";
-static const char notice_2[] = "\xBA         ALL RIGHTS RESERVED.         \xBA";
 
 void about_box() {
   uint8_t attr = g.setup.attr[COLOUR_WINDOW];
   save_layer(5);
   put_coloured_line(5, 20, 8, attr, 40, BOX_TOP);
   put_coloured_text(5, 20, 9, attr, g.frame.about_line);
-  put_coloured_text(5, 20, 10, attr, notice_1);
-  put_coloured_text(5, 20, 11, attr, notice_2);
+  for (int i = 0; i < 2; i++) {
+    // The start screen's notice, centred between the frame's sides.
+    char line[39];
+    const char* text = ownership_notice[i];
+    while (*text == ' ') text++;
+    centre_text(text, line, 38);
+    put_coloured_line(5, 20, 10 + i, attr, 40, BOX_SIDES);
+    put_text(5, 21, 10 + i, line);
+  }
   put_coloured_text(5, 20, 12, attr, "\xBA            Press any key             \xBA");
   put_coloured_line(5, 20, 13, attr, 40, BOX_BOTTOM);
   draw_shadow(5, 20, 8, 40, 6);

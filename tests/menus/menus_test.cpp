@@ -240,6 +240,8 @@ TEST_F(Menus, AboutBoxClosesTheMenusOnAnyKey) {
   type("a");
   expect_cells(20, 8, "╔══════════════════════════════════════╗");
   expect_cells(20, 9, "║        VRC-38T  VERSION 1.00         ║");
+  expect_cells(20, 10, "║     (C) 1999 ZEP Communications      ║");
+  expect_cells(20, 11, "║         All rights reserved.         ║");
   expect_cells(20, 12, "║            Press any key             ║");
   expect_cells(20, 13, "╚══════════════════════════════════════╝");
   EXPECT_EQ(attr(21, 14), g.setup.attr[COLOUR_SHADOW]);
