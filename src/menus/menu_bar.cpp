@@ -36,6 +36,12 @@ void draw_pulldown(int n, int m, int selected) {
   put_status_row(n, "Arrows:Move  Enter:Select  Alt:Abort  Esc:Main", "");
 }
 
+static void set_help_context(const MenuItem& item) {
+  if (item.menu_path == HELP_KEEP) return;
+  g.screen.menu_path = item.menu_path;
+  g.screen.help_topic = item.help_topic;
+}
+
 static int layer_of(int m) { return m == MENU_EDIT ? 11 : 1; }
 
 static void show_pulldown(int m, int selected) {
@@ -53,11 +59,7 @@ static void run_pulldown(int m) {
     int n = visible_items(m);
     if (selected >= n) selected = 0;
     show_pulldown(m, selected);
-    const MenuItem& item = p.items[selected];
-    if (item.menu_path != HELP_KEEP) {
-      g.screen.menu_path = item.menu_path;
-      g.screen.help_topic = item.help_topic;
-    }
+    set_help_context(p.items[selected]);
     read_key();
     for (int i = 0; i < n; i++) {
       if (p.items[i].hot && g.screen.key_char == p.items[i].hot) {
@@ -71,7 +73,9 @@ static void run_pulldown(int m) {
       case CMD_UP: selected = uint16_t((selected + n - 1) % n); break;
       case CMD_DOWN: selected = uint16_t((selected + 1) % n); break;
       case CMD_ENTER:
+        // A hot letter may have chosen another item than the one the context was set for.
         show_pulldown(m, selected);
+        set_help_context(p.items[selected]);
         run_menu_item(m, selected);
         if (g.screen.command == CMD_ESC) return;
         break;

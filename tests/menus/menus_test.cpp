@@ -200,6 +200,17 @@ TEST_F(Menus, SetsTheHelpContextOfTheSelectedItem) {
   EXPECT_EQ(g.screen.help_topic, 27);
 }
 
+TEST_F(Menus, HotLetterRunsItsItemUnderItsOwnHelpContext) {
+  // Load (topic 3, whose questions start on Ok) is selected; G runs Go to dos under topic 8.
+  fail_shell(true);  // its error box waits for a key, so the context can be read meanwhile
+  open(0);
+  ASSERT_EQ(g.screen.help_topic, 3);
+  type("g");
+  ASSERT_NE(screen().find("Can not go to DOS."), std::string::npos) << screen();
+  EXPECT_EQ(g.screen.menu_path, 10);
+  EXPECT_EQ(g.screen.help_topic, 8);
+}
+
 TEST_F(Menus, ExitFromTheFileMenuEndsTheMenus) {
   open(0);
   type("x");
