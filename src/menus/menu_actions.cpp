@@ -3,6 +3,7 @@
 #include "files/file_dialogs.hpp"
 #include "frame/start_screen.hpp"
 #include "frame/state.hpp"
+#include "link/protocol.hpp"
 #include "menus/pulldowns.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
@@ -60,6 +61,14 @@ static void file_item(int i) {
   }
 }
 
+static void program_item(int i) {
+  switch (i) {
+    case 0: read_from_radio(); break;
+    case 1: write_to_radio(); break;
+    case 4: radio_clear_eeprom(); break;
+  }
+}
+
 static void help_item(int i) {
   if (i == 2) {
     about_box();
@@ -73,6 +82,7 @@ static void help_item(int i) {
 void run_menu_item(int m, int i) {
   switch (m) {
     case MENU_FILE: file_item(i); break;
+    case MENU_PROGRAM: program_item(i); break;
     case MENU_HELP: help_item(i); break;
   }
 }
