@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   unsigned latency_ms = 0, erase_ms = 1000;
   long long silent_after = -1;
   std::string wrong_byte;
+  bool report = false;
   app.add_flag("--pty", pty, "serve on a new pseudo-terminal and print its path");
   app.add_option("device", device, "serve on this serial device");
   app.add_option("--eeprom", eeprom, "the radio's EEPROM: loaded if it exists, saved on every change");
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
   app.add_option("--erase-ms", erase_ms, "how long clearing the EEPROM takes");
   app.add_option("--silent-after", silent_after, "fall silent after this many answer bytes");
   app.add_option("--wrong-byte", wrong_byte, "N:VALUE, answer byte N (from 0) goes out as VALUE");
+  app.add_flag("--report", report, "on stderr, the bytes and duration of each program's session");
   CLI11_PARSE(app, argc, argv);
   if (pty == !device.empty()) {
     std::fprintf(stderr, "ht880-sim: give either --pty or a device\n");
@@ -80,7 +83,9 @@ int main(int argc, char** argv) {
   action.sa_handler = on_signal;
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
-  int result = serve_line(sim, fd, pty, eeprom.empty() ? nullptr : eeprom.c_str(), &stop_requested);
+  prctl(PR_SET_TIMERSLACK, 1);  // answers leave on time, to the microsecond
+  int result = serve_line(sim, fd, pty, eeprom.empty() ? nullptr : eeprom.c_str(),
+                          report ? stderr : nullptr, &stop_requested);
   close(fd);
   return result == 0 ? 0 : 1;
 }

@@ -63,15 +63,35 @@ int open_device_line(const char* path) {
   return fd;
 }
 
-int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, volatile std::sig_atomic_t* stop) {
+// What one program did between opening and closing the line.
+struct Session {
+  uint64_t in, out, first_in, last_out;
+};
+
+static void report_session(std::FILE* report, Session& session) {
+  if (report && session.in) {
+    std::fprintf(report, "session: %llu bytes in, %llu bytes out, %.6f s\n",
+                 (unsigned long long)session.in, (unsigned long long)session.out,
+                 double(session.last_out - session.first_in) / 1e6);
+    std::fflush(report);
+  }
+  session = {};
+}
+
+int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, std::FILE* report,
+               volatile std::sig_atomic_t* stop) {
   const uint64_t start = now_us();
   uint64_t line_free = 0;  // the program's side of a line without a wire
   bool open = !pty;
+  Session session = {};
   while (!*stop) {
     uint64_t now = now_us() - start;
     int b;
-    while ((b = sim_take(s, now)) >= 0) {
+    uint64_t due;
+    while (sim_pending(s, &due) && (b = sim_take(s, now)) >= 0) {
       if (!open) continue;  // nobody listens: the answer is lost, as on a real line
+      session.out++;
+      session.last_out = due;
       uint8_t byte = uint8_t(b);
       if (write(fd, &byte, 1) < 0 && errno != EAGAIN && errno != EIO) {
         std::perror("ht880-sim: write");
@@ -85,7 +105,6 @@ int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, volatile std::
       }
       s.dirty = false;
     }
-    uint64_t due;
     timespec wait = {1, 0};
     if (sim_pending(s, &due)) {
       uint64_t left = due > now ? due - now : 0;
@@ -100,6 +119,7 @@ int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, volatile std::
       return -1;
     }
     if (r == 0) continue;
+    bool was_open = open;
     open = !(p.revents & POLLHUP);
     // Bytes a program wrote just before it closed the line still reach the radio.
     ssize_t n = 0;
@@ -112,8 +132,12 @@ int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, volatile std::
       }
     }
     now = now_us() - start;
-    for (ssize_t i = 0; i < n; i++)
-      sim_receive(s, bytes[i], pty ? sim_wire_arrival(&line_free, now) : now);
+    for (ssize_t i = 0; i < n; i++) {
+      uint64_t arrived = pty ? sim_wire_arrival(&line_free, now) : now;
+      if (session.in++ == 0) session.first_in = arrived - SIM_BYTE_US;
+      sim_receive(s, bytes[i], arrived);
+    }
+    if (was_open && !open) report_session(report, session);
     if (n <= 0 && !open) {
       // No program has the slave open: wait for one without spinning.
       timespec pause = {0, 5000000};

@@ -1,6 +1,7 @@
 #pragma once
 // Serving the simulated radio on a pseudo-terminal or a serial device, on the real clock.
 #include <csignal>
+#include <cstdio>
 
 #include "radio_sim.hpp"
 
@@ -12,5 +13,8 @@ int open_device_line(const char* path);
 // Answers what arrives on the line until *stop is set. On a pseudo-terminal the program's
 // bytes are timed as a 9600 bit/s line would deliver them, and the radio's answers are dropped
 // while no program has the slave open. With eeprom_path set, every change of the EEPROM is saved
-// there. Returns 0, or -1 on a line or file error (message on stderr).
-int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, volatile std::sig_atomic_t* stop);
+// there. With report set, each time a program closes the line the bytes of its session and the
+// time from the start of its first byte to the end of the last answer go there (for the
+// benchmarks). Returns 0, or -1 on a line or file error (message on stderr).
+int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, std::FILE* report,
+               volatile std::sig_atomic_t* stop);

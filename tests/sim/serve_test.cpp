@@ -34,7 +34,7 @@ struct Served : ::testing::Test {
     sim_init(sim, SIM_UHF);
     master = open_pty_line(slave_path, sizeof slave_path);
     ASSERT_GE(master, 0);
-    server = std::thread([this] { serve_line(sim, master, true, eeprom.c_str(), &stop); });
+    server = std::thread([this] { serve_line(sim, master, true, eeprom.c_str(), nullptr, &stop); });
   }
   void TearDown() override {
     stop = 1;
