@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/hooks.hpp"
 #include "frame/state.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
 #include "model/number.hpp"
 
 namespace {
+
+constexpr int32_t MAX_BCD_FREQUENCY = 99999999;  // 8 BCD digits of 10 Hz
 
 // Rounds v to the grid: down by the remainder, up a whole grid when the remainder reaches half.
 int32_t round_to_grid(int32_t v, int32_t grid, int32_t half) {
@@ -32,14 +33,7 @@ void format_frequency(int slot, int which, char* text) {
 }
 
 void clamp_frequency_text(char* text) {
-  double f = read_number(text);
-  if (f < 100.0) {
-    beep(1);
-    f = 100.0;
-  } else if (f > 550.0) {
-    beep(1);
-    f = 550.0;
-  }
+  double f = clamp_with_beep(read_number(text), 100.0, 550.0);
   std::snprintf(text, FREQUENCY_TEXT_SIZE, "%9.5f", f);
 }
 
@@ -55,13 +49,14 @@ int store_table_frequency(int entry, const char* text) {
   double units = f * 100000.0;
   if (!(units >= 0 && units < 100000000.0)) return -1;  // keeps the conversion defined
   int32_t v = int32_t(units);
-  switch (p[ENTRY_STEP]) {
+  uint8_t step = p[ENTRY_STEP];
+  switch (step) {
     case 0: v = round_to_grid(v, 500, 250); break;
     case 2: v = round_to_grid(v, 1000, 500); break;
     case 3: v = round_to_grid(v, 1250, 625); break;
     default: {
       // 5 kHz or 6.25 kHz, whichever grid lies nearer; on both grids the model decides.
-      p[ENTRY_STEP] = g.model.edit[MODEL_CODE + 2] == MODEL_CODE_VHF[2] ? 0 : 1;
+      step = g.model.edit[MODEL_CODE + 2] == MODEL_CODE_VHF[2] ? 0 : 1;
       int32_t a = round_to_grid(v, 500, 250);
       int32_t b = round_to_grid(v, 625, 313);
       if (v % 500 == 0 && v % 625 == 0) break;
@@ -69,13 +64,16 @@ int store_table_frequency(int entry, const char* text) {
       int32_t db = v > b ? v - b : b - v;
       if (da < db) {
         v = a;
-        p[ENTRY_STEP] = 0;
+        step = 0;
       } else {
         v = b;
-        p[ENTRY_STEP] = 1;
+        step = 1;
       }
     }
   }
+  // Rounding up can pass 999.99999 MHz; the entry is left as it was.
+  if (v > MAX_BCD_FREQUENCY) return -1;
+  p[ENTRY_STEP] = step;
   encode_bcd_frequency(uint32_t(v), p + ENTRY_FREQ);
   encode_bcd_frequency(uint32_t(v), p + ENTRY_FREQ_COPY);
   return 0;

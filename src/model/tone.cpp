@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "frame/hooks.hpp"
 #include "model/layout.hpp"
 #include "model/number.hpp"
 
@@ -67,13 +66,7 @@ int parse_tone_code(char* text, uint16_t* code) {
   }
   double f = read_number(text);
   if (f != 0) {
-    if (f < 67.0) {
-      beep(1);
-      f = 67.0;
-    } else if (f > 250.3) {
-      beep(1);
-      f = 250.3;
-    }
+    f = clamp_with_beep(f, 67.0, 250.3);
     // Rounded to the tenth first, so that 99.96 gives 100.0 and not 99.0.
     int tenths = int(f * 10.0 + 0.5);
     *code = uint16_t(tenths / 1000 * 0x1000 + tenths / 100 % 10 * 0x100 + tenths / 10 % 10 * 0x10 +

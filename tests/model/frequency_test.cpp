@@ -158,6 +158,8 @@ TEST_F(FrequencyTest, StoreTableFrequencyClearsOrRefuses) {
       {"", 0, true},           {"0", 0, true},          {"         ", 0, true},
       {"0.00000", 0, true},    {"155.1 500", -1, false}, {"155 12500", -1, false},
       {" 55.12500", -1, false}, {"-155.125", -1, false},
+      // Rounds up to 1000 MHz, beyond what 8 BCD digits hold: refused, the step code kept too.
+      {"999.99999", -1, false},
   };
   for (const Case& c : cases) {
     uint8_t* p = slot_bytes(16 + 14);
