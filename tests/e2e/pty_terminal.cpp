@@ -474,4 +474,24 @@ void Terminal::signal(int sig) {
   if (pid_ > 0 && !exited_) kill(pid_, sig);
 }
 
+void Terminal::stop_and_continue() {
+  while (read_some(0)) {
+  }
+  kill(pid_, SIGSTOP);
+  int status;
+  if (waitpid(pid_, &status, WUNTRACED) != pid_ || !WIFSTOPPED(status)) {
+    ADD_FAILURE() << "the program did not stop";
+    return;
+  }
+  termios t;
+  tcgetattr(master_, &t);
+  t.c_lflag |= ICANON | ECHO | ISIG;
+  t.c_iflag |= ICRNL;
+  t.c_oflag |= OPOST;
+  tcsetattr(master_, TCSANOW, &t);
+  static const char shell[] = "\x1b[H\x1b[2J$ fg\r\n";
+  feed(shell, sizeof shell - 1);
+  kill(pid_, SIGCONT);
+}
+
 }  // namespace e2e

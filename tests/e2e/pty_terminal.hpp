@@ -89,6 +89,9 @@ struct Terminal {
   // The program.
   void resize(int cols, int rows);  // the terminal changes size (SIGWINCH)
   void signal(int sig);
+  // The program is stopped (SIGSTOP) while a shell has the terminal, which puts it back in
+  // cooked mode and clears the screen; then it is continued (SIGCONT).
+  void stop_and_continue();
   bool wait_exit(int ms = WAIT_MS);
   bool exited();
   int exit_code();    // the exit status, -1 when it ended by a signal or still runs

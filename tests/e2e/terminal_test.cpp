@@ -80,6 +80,21 @@ TEST_P(EachKeyboard, ACrashLeavesTheTerminalInNormalModeAndStillCrashes) {
   EXPECT_EQ(t.restore_problem(), "");
 }
 
+TEST_P(EachKeyboard, AfterAStopTheModesAreSetAgainAndThePageRedrawn) {
+  Terminal t(launch());
+  to_main_screen(t);
+  t.stop_and_continue();
+  ASSERT_TRUE(t.wait_row(24, MAIN));
+  EXPECT_EQ(t.screen().find("$ fg"), std::string::npos);
+  t.tap_alt();  // in cooked mode the sequence would not reach the program
+  ASSERT_TRUE(t.wait_text(FILE_MENU));
+  t.key(e2e::ESC);
+  ASSERT_TRUE(t.wait_gone(FILE_MENU));
+  exit_program(t);
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_EQ(t.restore_problem(), "");
+}
+
 TEST(Kitty, ShiftHeldAndReleasedAloneDoesNotDisturbTheMainScreen) {
   e2e::Launch l;
   l.keyboard = e2e::KITTY;

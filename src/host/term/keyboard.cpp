@@ -19,7 +19,7 @@ static void hang_up() {
   _exit(128 + SIGHUP);
 }
 
-void tty_read_input() {
+static void read_terminal() {
   for (;;) {
     pollfd p{TTY_IN, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0) return;
@@ -38,6 +38,15 @@ void tty_read_input() {
     KeyEvent ev[sizeof buf * KEY_EVENTS_PER_BYTE];
     queue_events(ev, key_decoder_feed(&tty.decoder, buf, int(n), ev));
     if (key_decoder_pending(&tty.decoder) && !was_pending) tty.pending_since_ms = monotonic_ms();
+  }
+}
+
+void tty_read_input() {
+  read_terminal();
+  // Nothing more came within the wait: a lone ESC is the Esc key.
+  if (key_decoder_pending(&tty.decoder) && monotonic_ms() - tty.pending_since_ms >= KEY_ESC_WAIT_MS) {
+    KeyEvent ev[2];
+    queue_events(ev, key_decoder_timeout(&tty.decoder, ev));
   }
 }
 
@@ -83,12 +92,8 @@ bool wait_input(int ms) {
   for (;;) {
     tty_read_input();
     poll_console_shift();
-    int64_t now = monotonic_ms();
-    if (key_decoder_pending(&tty.decoder) && now - tty.pending_since_ms >= KEY_ESC_WAIT_MS) {
-      KeyEvent ev[2];
-      queue_events(ev, key_decoder_timeout(&tty.decoder, ev));
-    }
     if (key_queue_wait_ready(&tty.keys)) return true;
+    int64_t now = monotonic_ms();
     int64_t left = deadline - now;
     if (left <= 0) return false;
     if (key_decoder_pending(&tty.decoder)) {

@@ -14,14 +14,16 @@
 Tty tty;
 volatile sig_atomic_t tty_active;
 volatile sig_atomic_t tty_resized;
+volatile sig_atomic_t tty_continued;
 
 // Our modes: alternate screen, no automatic wrap at the right edge, and with the kitty protocol
 // its key reporting (disambiguate, event types, all keys as escapes, associated text) and the
 // focus reports that tell when held modifiers can no longer be reported as released.
 static const char enter_modes[] = "\x1b[?1049h\x1b[?7l\x1b[?25l";
 static const char enter_kitty[] = "\x1b[>27u\x1b[?1004h";
-static const char leave_kitty[] = "\x1b[<u\x1b[?1004l";
-static const char leave_modes[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1049l";
+// CAN first: a signal may have cut a sequence of a frame short.
+static const char leave_kitty[] = "\x18\x1b[<u\x1b[?1004l";
+static const char leave_modes[] = "\x18\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1049l";
 
 void tty_write(const char* bytes, size_t n) {
   while (n > 0) {
@@ -40,6 +42,22 @@ void tty_enter() {
   tty_write(enter_modes, sizeof enter_modes - 1);
   if (tty.kitty) tty_write(enter_kitty, sizeof enter_kitty - 1);
   tty_active = 1;
+}
+
+// After a stop: the modes again, whatever the shell that had the terminal did to them. The
+// alternate screen is left before it is entered, so that the cursor the terminal saved on the
+// first entry is the one it saves again; the kitty keyboard mode is popped before it is pushed,
+// so that it is on the stack once.
+void tty_resume() {
+  if (!tty_active) return;
+  static const char leave_screen[] = "\x1b[?1049l", pop[] = "\x1b[<u";
+  tcsetattr(TTY_IN, TCSAFLUSH, &tty.raw);
+  tty_write(leave_screen, sizeof leave_screen - 1);
+  tty_write(enter_modes, sizeof enter_modes - 1);
+  if (tty.kitty) {
+    tty_write(pop, sizeof pop - 1);
+    tty_write(enter_kitty, sizeof enter_kitty - 1);
+  }
 }
 
 // Only async-signal-safe calls: the handlers below use it.
@@ -62,8 +80,11 @@ static void on_crash_signal(int sig) {
   raise(sig);
 }
 
-static void on_resize(int) {
+// A resize, or a return after the process was stopped (the shell that took the terminal meanwhile
+// may have changed its modes): wait_input sets the modes again if need be and draws everything.
+static void on_resize(int sig) {
   int saved_errno = errno;
+  if (sig == SIGCONT) tty_continued = 1;
   tty_resized = 1;
   char b = 0;
   if (write(tty.wake[1], &b, 1) < 0) {
@@ -83,6 +104,7 @@ static void install_handlers() {
   sa.sa_handler = on_resize;
   sa.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &sa, nullptr);
+  sigaction(SIGCONT, &sa, nullptr);
 }
 
 // Asks whether the terminal speaks the kitty keyboard protocol: CSI ? u, then CSI c. A terminal

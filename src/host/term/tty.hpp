@@ -37,9 +37,11 @@ struct Tty {
 };
 extern Tty tty;
 
-// Written from signal handlers: the terminal is in our modes, and it was resized.
+// Written from signal handlers: the terminal is in our modes, it was resized, the process was
+// continued after a stop.
 extern volatile sig_atomic_t tty_active;
 extern volatile sig_atomic_t tty_resized;
+extern volatile sig_atomic_t tty_continued;
 
 constexpr int TTY_IN = 0, TTY_OUT = 1;
 
@@ -48,6 +50,7 @@ void tty_write(const char* bytes, size_t n);
 // Our modes on: raw mode, alternate screen, keyboard protocol; and off again (signal-safe).
 void tty_enter();
 void tty_leave();
+void tty_resume();  // the modes set again after the process was stopped
 // Reads the terminal's size; after a change the page is drawn again or the notice shown.
 void tty_check_size();
 int64_t monotonic_ms();

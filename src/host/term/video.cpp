@@ -26,6 +26,10 @@ static void show_notice() {
 void tty_check_size() {
   if (!tty_resized) return;
   tty_resized = 0;
+  if (tty_continued) {
+    tty_continued = 0;
+    tty_resume();
+  }
   winsize ws{};
   if (ioctl(TTY_OUT, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     tty.cols = ws.ws_col;
