@@ -85,16 +85,22 @@ void help_missing_box() { error_box("Help file not found. Press any key.", 0); }
 void invalid_data_box() { error_box("Invalid Data. Press any key.", 0); }
 void com_fallback_box() { error_box("COM1 port now selected.", 4); }
 
-// One choice dialog's geometry: the box, its button row and the two buttons' words.
+// One choice dialog: its box, texts and buttons, and the key that chooses its first button.
 struct Dialog {
-  int x, width, top, bottom, button_row;
+  int x, width, top, bottom;
+  uint8_t attr;
+  const char *text1, *text2;
+  int text_x, text_width, text1_row, text2_row;  // text2_row -1: the second text is not shown
+  int button_row;
   const char* buttons;
+  int16_t yes_key;
   uint8_t yes_letter;
   int yes_x, yes_len, no_x, no_len;  // the "Ok"/"Retry" and "Cancel" words
-  uint8_t attr;
+  bool alt_cancels;                  // a tap of Alt chooses Cancel, else it puts the screen back
 };
 
 static void draw_dialog(int n, const Dialog& d, int choice) {
+  save_layer(n);
   draw_box(n, d.x, d.top, d.width, d.bottom - d.top + 1, d.attr);
   put_text(n, d.x, d.button_row, d.buttons);
   put_hotkey_letter(n, d.yes_x, d.button_row, d.attr, d.yes_letter);
@@ -104,94 +110,58 @@ static void draw_dialog(int n, const Dialog& d, int choice) {
   else set_attrs(n, d.no_x, d.button_row, highlight, d.no_len);
   draw_shadow(n, d.x, d.top, d.width, d.bottom - d.top + 1);
   put_status_row(n, DIALOG_STATUS, DIALOG_SHIFT_STATUS);
-}
-
-static Dialog ok_cancel_dialog(uint8_t attr, bool two_lines) {
-  int d = two_lines;
-  return {23, 36, 8 - d, 13 + d, 12 + d, "\xBA       [ Ok ]    [ Cancel ]       \xBA", 'O', 33, 2, 43, 6, attr};
-}
-
-static Dialog retry_cancel_dialog(uint8_t attr, bool two_lines) {
-  int d = two_lines;
-  return {20, 42, 8 - d, 13 + d, 11 + d, "\xBA        [ Retry ]     [ Cancel ]        \xBA", 'R', 31, 5, 45, 6, attr};
-}
-
-static void draw_ok_cancel(int n, uint8_t attr, const char* text1, const char* text2, int choice) {
-  bool two = text1[0] && text2[0];
-  save_layer(n);
-  draw_dialog(n, ok_cancel_dialog(attr, two), choice);
-  put_centred(n, 24, two ? 9 : 10, 34, nullptr, text1);
-  if (two) put_centred(n, 24, 11, 34, nullptr, text2);
+  put_centred(n, d.text_x, d.text1_row, d.text_width, nullptr, d.text1);
+  if (d.text2_row >= 0) put_centred(n, d.text_x, d.text2_row, d.text_width, nullptr, d.text2);
   show_layer(n);
 }
 
-static void draw_retry_cancel(int n, uint8_t attr, const char* text1, const char* text2, int choice) {
-  bool two = text1[0] && text2[0];
-  bool error = attr == ERROR_LAYOUT;
+// Layer n keeps the screen behind, n + 1 takes each picture of the dialog.
+static int run_dialog(int n, const Dialog& d, int choice) {
   save_layer(n);
-  draw_dialog(n, retry_cancel_dialog(error ? g.setup.attr[COLOUR_MESSAGE] : attr, two), choice);
-  if (error) {
-    put_centred(n, 21, 8, 40, nullptr, text1);
-    put_centred(n, 21, 10, 40, nullptr, text2);
-  } else {
-    put_centred(n, 21, two ? 9 : 10, 40, nullptr, text1);
-    if (two) put_centred(n, 21, 11, 40, nullptr, text2);
-  }
-  show_layer(n);
-}
-
-int ok_cancel(int n, uint8_t attr, const char* text1, const char* text2, int choice) {
-  save_layer(n);
-  // The Load, Print and eXit questions of the File menu start on Ok.
-  uint16_t topic = g.screen.help_topic;
-  if (topic == 3 || topic == 7 || topic == 9) choice = 1;
   for (;;) {
-    draw_ok_cancel(n + 1, attr, text1, text2, choice);
+    draw_dialog(n + 1, d, choice);
     read_key();
     int16_t cmd = g.screen.command;
     if (cmd == CMD_F2 || cmd == CMD_SHIFT_F2 || cmd == CMD_LEFT || cmd == CMD_RIGHT) {
       choice = !choice;
     } else if (cmd == CMD_ENTER) {
       break;
-    } else if (cmd == CMD_KEY_O || cmd == CMD_KEY_C) {
-      choice = cmd == CMD_KEY_O;
+    } else if (cmd == d.yes_key || cmd == CMD_KEY_C || (cmd == CMD_ALT_TAP && d.alt_cancels)) {
+      choice = cmd == d.yes_key;
       break;
     } else if (cmd == CMD_ALT_TAP) {
       show_layer(n);
       return 0;
     } else if (cmd == CMD_ESC) {
-      discard_layer(n);
-      g.screen.command = CMD_ESC;
+      discard_layer(n);  // the last picture stays
       return 0;
     }
   }
-  draw_ok_cancel(n + 1, attr, text1, text2, choice);
+  draw_dialog(n + 1, d, choice);
   if (choice) show_layer(n);
-  else discard_layer(n);
+  else discard_layer(n);  // the caller redraws over the dialog
+  return choice;
+}
+
+int ok_cancel(int n, uint8_t attr, const char* text1, const char* text2, int choice) {
+  int two = text1[0] && text2[0];
+  Dialog d{23, 36, 8 - two, 13 + two, attr, text1, text2, 24, 34, 10 - two, two ? 11 : -1, 12 + two,
+           "\xBA       [ Ok ]    [ Cancel ]       \xBA", CMD_KEY_O, 'O', 33, 2, 43, 6, false};
+  // The Load, Print and eXit questions of the File menu start on Ok.
+  uint16_t topic = g.screen.help_topic;
+  if (topic == 3 || topic == 7 || topic == 9) choice = 1;
+  choice = run_dialog(n, d, choice);
   g.screen.key_char = 0;
   return choice;
 }
 
+// With attr 100 the box takes the general message color and the error layout: text 1 is the
+// title on row 8, text 2 the question on row 10.
 int retry_cancel(int n, uint8_t attr, const char* text1, const char* text2, int choice) {
-  save_layer(n);
-  for (;;) {
-    draw_retry_cancel(n + 1, attr, text1, text2, choice);
-    read_key();
-    int16_t cmd = g.screen.command;
-    if (cmd == CMD_F2 || cmd == CMD_SHIFT_F2 || cmd == CMD_LEFT || cmd == CMD_RIGHT) {
-      choice = !choice;
-    } else if (cmd == CMD_ENTER) {
-      break;
-    } else if (cmd == CMD_KEY_R || cmd == CMD_KEY_C || cmd == CMD_ALT_TAP) {
-      choice = cmd == CMD_KEY_R;
-      break;
-    } else if (cmd == CMD_ESC) {
-      discard_layer(n);
-      return 0;
-    }
-  }
-  draw_retry_cancel(n + 1, attr, text1, text2, choice);
-  if (choice) show_layer(n);
-  else discard_layer(n);
-  return choice;
+  int two = text1[0] && text2[0];
+  bool error = attr == ERROR_LAYOUT;
+  Dialog d{20, 42, 8 - two, 13 + two, error ? g.setup.attr[COLOUR_MESSAGE] : attr, text1, text2, 21, 40,
+           error ? 8 : 10 - two, error ? 10 : two ? 11 : -1, 11 + two,
+           "\xBA        [ Retry ]     [ Cancel ]        \xBA", CMD_KEY_R, 'R', 31, 5, 45, 6, true};
+  return run_dialog(n, d, choice);
 }
