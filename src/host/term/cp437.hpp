@@ -10,5 +10,3 @@ uint32_t cp437_code_point(uint8_t ch);
 // The character byte 0x80-0xFF whose glyph is the code point, or -1 when there is none
 // (for typed characters beyond ASCII).
 int cp437_from_code_point(uint32_t cp);
-// Writes the UTF-8 form of a code point; returns its length (1-4), 0 for an invalid one.
-int utf8_encode(uint32_t cp, char* out);

@@ -155,8 +155,6 @@ void move_to(Renderer* r, const uint8_t* page, int tx, int ty) {
 
 }  // namespace
 
-uint32_t vga_rgb(int index) { return palette[index & 15]; }
-
 void renderer_reset(Renderer* r, RenderMode mode) {
   r->mode = mode;
   r->valid = false;

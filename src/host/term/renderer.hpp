@@ -40,5 +40,3 @@ void renderer_reset(Renderer* r, RenderMode mode);
 // Makes r->out the bytes that bring the terminal from what it shows to the page (the first
 // PAGE_BYTES of video memory) and the cursor; returns their count (0 when nothing changed).
 size_t render_frame(Renderer* r, const uint8_t* page, const RenderCursor& cursor);
-// The 24-bit colour of a VGA palette index 0-15, as 0xRRGGBB.
-uint32_t vga_rgb(int index);

@@ -2,7 +2,8 @@
 #include "host/speaker.hpp"
 #include "host/term/tty.hpp"
 
-void tone(unsigned hz) { tty.tone_hz = hz; }
+// The bell has no pitch of its own.
+void tone(unsigned) {}
 
 void speaker(bool on) {
   if (on && !tty.speaker_on && tty_active) tty_write("\a", 1);

@@ -29,7 +29,6 @@ struct Tty {
   int cursor_col, cursor_row;
   int cursor_start, cursor_end;
   bool speaker_on;
-  unsigned tone_hz;
 
   KeyDecoder decoder;
   KeyQueue keys;
