@@ -117,7 +117,7 @@ void fill_attrs(int n, uint8_t attr) {
 
 static const char* put(int n, int x, int y, const uint8_t* attr, const char* text) {
   int len = line_length(text);
-  const char* next = text + len + 1;
+  const char* next = text[len] ? text + len + 1 : text + len;
   uint8_t* p = target(n, x, y, x + len, y);
   if (!p) return next;
   p = cell(p, x, y);

@@ -16,7 +16,8 @@ uint8_t* layer_cells(int n);  // the held layer's bytes, nullptr when free
 
 void fill_chars(int n, uint8_t ch);
 void fill_attrs(int n, uint8_t attr);
-// The put calls return the position in text just after its terminating NUL or newline.
+// The put calls return the position in text just after the newline that ends the line, or the
+// text's NUL itself, so that a multi-line text is put line by line and never read past its end.
 const char* put_text(int n, int x, int y, const char* text);
 const char* put_coloured_text(int n, int x, int y, uint8_t attr, const char* text);
 const char* put_field_text(int n, int x, int y, int width, const char* text);

@@ -93,10 +93,19 @@ TEST_F(Layers, PutTextReturnsTheNextLine) {
     const char* p = put_text(0, 0, 0, lines);
     p = put_text(0, 0, 1, p);
     EXPECT_EQ(p, lines + 8);
+    // The last line: the result stays on the NUL, so further lines are empty.
+    const char* last = "three";
+    p = put_coloured_text(0, 0, 2, 0x1E, last);
+    EXPECT_EQ(p, last + 5);
+    EXPECT_EQ(put_text(0, 0, 3, p), last + 5);
+    const char* cut = "abcd";
+    EXPECT_EQ(put_field_text(0, 0, 4, 3, cut), cut + 4);
     show_layer(0);
   });
   EXPECT_EQ(text(0, 0, 4), "one ");
   EXPECT_EQ(text(0, 1, 4), "two ");
+  EXPECT_EQ(text(0, 2, 6), "three ");
+  EXPECT_EQ(text(0, 3, 1), " ");
 }
 
 TEST_F(Layers, FieldTextTabsFillAndSkip) {
