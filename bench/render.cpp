@@ -39,7 +39,9 @@ void BM_OneChangedCell(benchmark::State& state) {
   size_t bytes = 0;
   int64_t frames = 0;
   for (auto _ : state) {
-    page[(12 * SCREEN_COLS + 40) * 2] ^= 1;  // one character flips
+    // One character flips, at one of two places far apart: the frame carries a cursor move.
+    int cell = frames % 2 ? 12 * SCREEN_COLS + 40 : 3 * SCREEN_COLS + 10;
+    page[cell * 2] ^= 1;
     bytes += render_frame(&r, page, hidden);
     frames++;
   }
