@@ -1,6 +1,7 @@
 // Screen layers and the drawing calls into them.
 #include "screen/layers.hpp"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -16,7 +17,12 @@ static_assert(sizeof g.screen.layer_held == LAYER_COUNT);
 static bool valid_number(int n) { return n >= 0 && n < LAYER_COUNT; }
 
 // Layer misuse: a plain console message at (1, 1), then a wait for any key.
-static void report(const char* text, int beeps) {
+[[gnu::format(printf, 2, 3)]] static void report(int beeps, const char* format, ...) {
+  char text[48];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
   if (beeps) beep(beeps);
   set_cursor(1, 1);
   console_print(text);
@@ -27,18 +33,15 @@ static void report(const char* text, int beeps) {
 // The checks every drawing call makes before it writes: the layer is held, and the cells from
 // (x, y) to (x_end - 1, y_end) lie inside its 4010 bytes.
 static uint8_t* target(int n, int x, int y, int x_end, int y_end) {
-  char text[48];
   if (!valid_number(n)) return nullptr;
   if (!g.screen.layer_held[n]) {
-    snprintf(text, sizeof text, "Error: Unsaving %d ", n);
-    report(text, 2);
+    report(2, "Error: Unsaving %d ", n);
     return nullptr;
   }
   long start = (long(y) * SCREEN_COLS + x) * 2;
   long end = (long(y_end) * SCREEN_COLS + x_end) * 2;
   if (start < 0 || end > PAGE_BYTES) {
-    snprintf(text, sizeof text, "Error: Overflow %ld(%d) ", end, n);
-    report(text, 2);
+    report(2, "Error: Overflow %ld(%d) ", end, n);
     return nullptr;
   }
   return g.screen.layers[n];
@@ -55,9 +58,7 @@ static int line_length(const char* text) {
 void save_layer(int n) {
   if (!valid_number(n)) return;
   if (g.screen.layer_held[n]) {
-    char text[48];
-    snprintf(text, sizeof text, "Error: Can not save(%d)...", n);
-    report(text, 2);
+    report(2, "Error: Can not save(%d)...", n);
     return;
   }
   // Layers are slots of the state block, so taking one cannot run out of memory.
@@ -70,9 +71,7 @@ void show_layer(int n) {
   if (!valid_number(n)) return;
   hide_cursor();
   if (!g.screen.layer_held[n]) {
-    char text[48];
-    snprintf(text, sizeof text, "Error: Can not load(%d)...", n);
-    report(text, 2);
+    report(2, "Error: Can not load(%d)...", n);
     return;
   }
   memcpy(video_page(), g.screen.layers[n], PAGE_BYTES);
@@ -83,9 +82,7 @@ void show_layer(int n) {
 void discard_layer(int n) {
   if (!valid_number(n)) return;
   if (!g.screen.layer_held[n]) {
-    char text[48];
-    snprintf(text, sizeof text, "Error: Can not cancel(%d)...", n);
-    report(text, 0);
+    report(0, "Error: Can not cancel(%d)...", n);
     return;
   }
   g.screen.layer_held[n] = 0;
