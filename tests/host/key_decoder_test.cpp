@@ -252,6 +252,8 @@ TEST(KeyDecoder, KittyKeys) {
       {"Backspace", CSI + "127u", {K(KEY_BACKSPACE)}},
       {"Alt+1", CSI + "49;3u", {K(pc_key(0x78, 0))}},
       {"a letter beyond ASCII", CSI + "233u", {K(pc_key(0, 0x82))}},
+      {"a letter beyond ASCII in the text", CSI + "101;;233u", {K(pc_key(0, 0x82))}},
+      {"a character typed with Ctrl+Alt (AltGr)", CSI + "113;7;64u", {K(key_for_char('@'))}},
       {"keypad 8 under Num Lock", CSI + "57407;129;56u", {K(pc_key(0x48, '8'))}},
       {"keypad 8 without Num Lock", CSI + "57407u", {K(KEY_UP)}},
       {"keypad Up", CSI + "57419u", {K(KEY_UP)}},

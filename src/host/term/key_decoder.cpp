@@ -249,8 +249,10 @@ void kitty_key(KeyDecoder* d, Out& o, int code, int mods_field, int event, int t
     return;
   }
   if (code < ' ' || (code >= 0x7F && code < 0xA0) || (code >= 0xE000 && code < 0xF900)) return;
-  uint32_t ch = text > 0 ? uint32_t(text) : (mods & MOD_SHIFT) ? shifted(uint32_t(code)) : uint32_t(code);
-  emit_key(o, text_key(ch, uint32_t(code), mods));
+  // The text is what the layout typed; a key with Alt or Ctrl that types a character (AltGr on
+  // some layouts) types that character.
+  if (text > 0) emit_key(o, text_key(uint32_t(text), uint32_t(text), 0));
+  else emit_key(o, text_key((mods & MOD_SHIFT) ? shifted(uint32_t(code)) : uint32_t(code), uint32_t(code), mods));
 }
 
 // CSI n ~ (and the rxvt forms CSI n $, CSI n ^, CSI n @).
