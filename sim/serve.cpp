@@ -106,6 +106,7 @@ int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, std::FILE* rep
       s.dirty = false;
     }
     timespec wait = {1, 0};
+    now = now_us() - start;
     if (sim_pending(s, &due)) {
       uint64_t left = due > now ? due - now : 0;
       wait = {time_t(left / 1000000), long(left % 1000000) * 1000};

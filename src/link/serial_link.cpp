@@ -20,6 +20,7 @@ static void take_received() {
     if (n <= 0) return;
     l.head = uint16_t(l.head + n);
     l.count = uint16_t(l.count + n);
+    if (n < room) return;  // the line had no more
   }
 }
 

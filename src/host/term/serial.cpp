@@ -131,8 +131,8 @@ void serial_wait(uint32_t tick, bool for_write) {
       wait_until_tick(tick);
       return;
     }
-    // Milliseconds that surely end before the tick; the last part of it goes in short steps.
-    int ms = int(tick - now - 1) * 54 + 1;
+    // Whole ticks to go, and the last one in steps of 5 ms: a deadline is met within 5 ms.
+    int ms = int(tick - now - 1) * 54 + 5;
     pollfd p = {line, short(for_write ? POLLOUT : POLLIN), 0};
     int r = poll(&p, 1, ms);
     if (r < 0 && errno != EINTR) return;
