@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 
 #include "e2e/pty_terminal.hpp"
 
@@ -72,12 +73,18 @@ TEST_P(EachKeyboard, SighupLeavesTheTerminalInNormalMode) {
 }
 
 TEST_P(EachKeyboard, ACrashLeavesTheTerminalInNormalModeAndStillCrashes) {
-  Terminal t(launch());
-  ASSERT_TRUE(t.wait_text(START));
-  t.signal(SIGSEGV);
-  ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.exit_signal(), SIGSEGV);
-  EXPECT_EQ(t.restore_problem(), "");
+  for (int sig : {SIGSEGV, SIGABRT}) {
+    Terminal t(launch());
+    ASSERT_TRUE(t.wait_text(START));
+    t.signal(sig);
+    ASSERT_TRUE(t.wait_exit());
+    // The signal goes on to the handler that was there before ours: the default action, or in
+    // a sanitizer build its report, which ends the program with an exit code.
+    bool sanitizer = t.output().find("Sanitizer") != std::string::npos;
+    if (sanitizer) EXPECT_NE(t.exit_code(), 0) << strsignal(sig);
+    else EXPECT_EQ(t.exit_signal(), sig) << strsignal(sig);
+    EXPECT_EQ(t.restore_problem(), "") << strsignal(sig);
+  }
 }
 
 TEST_P(EachKeyboard, AfterAStopTheModesAreSetAgainAndThePageRedrawn) {

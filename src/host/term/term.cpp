@@ -74,10 +74,15 @@ static void on_quit_signal(int sig) {
   _exit(128 + sig);
 }
 
-static void on_crash_signal(int sig) {
+// The handlers the crash signals had before (the default action, or a sanitizer's report).
+static struct sigaction crash_before[NSIG];
+
+static void on_crash_signal(int sig, siginfo_t* info, void*) {
   tty_leave();
-  // The handler was reset to the default action: the signal ends the process as it would have.
-  raise(sig);
+  sigaction(sig, &crash_before[sig], nullptr);
+  // A fault of an instruction happens again when the handler returns, now for the handler that
+  // was there before; a signal sent by someone is sent again.
+  if (info->si_code <= 0) raise(sig);
 }
 
 // A resize, or a return after the process was stopped (the shell that took the terminal meanwhile
@@ -98,9 +103,9 @@ static void install_handlers() {
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_quit_signal;
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
-  sa.sa_handler = on_crash_signal;
-  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
+  sa.sa_sigaction = on_crash_signal;
+  sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, &crash_before[sig]);
   sa.sa_handler = on_resize;
   sa.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &sa, nullptr);
