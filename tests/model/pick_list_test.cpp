@@ -1,6 +1,7 @@
 // The ST/DST pick list window, driven by keys through the headless harness.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frame/state.hpp"
 #include "model/pick_list.hpp"
@@ -166,27 +167,30 @@ TEST_F(PickListTest, OneRowScrolling) {
   EXPECT_EQ(line(9), "     \xB3" "D754N\xB3" "D754I");
 }
 
-TEST_F(PickListTest, EnterOnABlankSTCellGivesFiveBlanks) {
-  key(KEY_END);
-  key(KEY_ENTER);
-  ASSERT_TRUE(finished());
-  EXPECT_STREQ(text, "     ");
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(command, CMD_ENTER);
-}
-
+// Enter gives the cell under the cursor; a blank cell of the ST column gives five blanks.
 TEST_F(PickListTest, EnterGivesTheCellUnderTheCursor) {
-  keys({KEY_PGDN, KEY_DOWN, KEY_DOWN, KEY_LEFT});
-  key(KEY_ENTER);
-  ASSERT_TRUE(finished());
-  EXPECT_STREQ(text, "D073I");  // row 12
-  EXPECT_EQ(result, 0);
-}
-
-TEST_F(PickListTest, EnterOnAnSTTone) {
-  keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
-  ASSERT_TRUE(finished());
-  EXPECT_STREQ(text, " 74.4");
+  struct Case {
+    std::vector<uint16_t> moves;
+    const char* text;
+  } cases[] = {
+      {{KEY_DOWN, KEY_DOWN}, " 74.4"},
+      {{KEY_PGDN, KEY_DOWN, KEY_DOWN, KEY_LEFT}, "D073I"},  // row 12
+      {{KEY_END}, "     "},
+      {{KEY_END, KEY_RIGHT}, "D754N"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    stop();
+    std::strcpy(text, "ABCDE");
+    result = -1;
+    SetUp();
+    for (uint16_t k : c.moves) key(k);
+    key(KEY_ENTER);
+    ASSERT_TRUE(finished());
+    EXPECT_STREQ(text, c.text);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(command, CMD_ENTER);
+  }
 }
 
 // Esc and Alt close the window, put the screen back and leave the text alone.
