@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +168,24 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
   ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
   t.type("c");
   ASSERT_TRUE(t.wait_gone("Check connection"));
+}
+
+TEST(LinkE2E, ABusyPortGivesCheckConnectionAndRetryWorksOnceItIsFree) {
+  SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+  int holder = open(radio.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);  // another program has the port
+  e2e::Launch launch;
+  launch.args = {"--com1", radio.device};
+  e2e::Terminal t(launch);
+  start(t);
+  program_item(t, "r");
+  ASSERT_TRUE(t.wait_text("Read data from the radio."));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+  close(holder);
+  t.key(e2e::ENTER);  // Retry
+  ASSERT_TRUE(t.wait_text("Done reading the radio data."));
 }
 
 }  // namespace
