@@ -186,8 +186,9 @@ TEST_F(Exchange, MakerWordIsAnsweredWithinTheLongLimitAndClearsTheFlag) {
   ASSERT_EQ(link_start(), 0);
   EXPECT_EQ(radio_send_maker_word(), 0);  // the radio hears it outside programming mode too
   EXPECT_EQ(g.link.long_answer, 0);
+  // The maker word is never printed, not even by a failing check.
   std::string word = sim_maker_word();
-  EXPECT_EQ(radio::transcript(), "> " + radio::hex({word.begin(), word.end()}) + " | < 06");
+  EXPECT_TRUE(radio::transcript() == "> " + radio::hex({word.begin(), word.end()}) + " | < 06");
 
   // An acknowledge 17 ticks late is still taken; silence fails at the 19th tick.
   radio::reset(SIM_VHF);

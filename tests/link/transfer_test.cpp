@@ -244,9 +244,9 @@ TEST_F(Transfer, ClearEepromSendsTheMakerWordToARadioOutsideProgrammingMode) {
   key(key_for_char('o'));
   advance_ms(1100);
   EXPECT_TRUE(shows("Done initializing the EEPROM data."));
-  std::string word = sim_maker_word();
-  EXPECT_EQ(radio::transcript(),
-            "> 02 | > " + radio::hex({word.begin(), word.end()}) + " | < 06 | > 45 32 50 | < 06");
+  std::string word = sim_maker_word();  // never printed, not even by a failing check
+  EXPECT_TRUE(radio::transcript() ==
+              "> 02 | > " + radio::hex({word.begin(), word.end()}) + " | < 06 | > 45 32 50 | < 06");
 }
 
 TEST_F(Transfer, AltHeldAbortsTheErase) {
