@@ -201,6 +201,9 @@ TEST(Shell, GoToDosRunsTheShellInTheNormalScreenAndComesBack) {
   ASSERT_TRUE(t.wait_text("$ "));
   EXPECT_FALSE(t.alternate_screen());
   EXPECT_TRUE(t.cursor_visible());
+  // The shell escape's box stands above the prompt, which starts on row 5.
+  EXPECT_NE(t.row(2).find("Type EXIT to return to ZEP"), std::string::npos) << t.screen();
+  EXPECT_EQ(t.row(5).rfind("$ ", 0), 0u) << t.screen();
   t.send("echo shell-$((6*7))\r");  // the shell's terminal is in cooked mode again
   ASSERT_TRUE(t.wait_text("shell-42"));
   t.send("exit\r");

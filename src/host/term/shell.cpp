@@ -1,13 +1,28 @@
 // The shell escape: the terminal handed to the user's shell in its normal modes, then taken back.
 #include <cerrno>
 #include <csignal>
+#include <string>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "host/shell.hpp"
+#include "host/term/cp437.hpp"
 #include "host/term/tty.hpp"
+
+// The page's rows above the cursor, as plain text on the normal screen: the program's word to the
+// user ("Type EXIT to return ...") stays above the shell's prompt, as it did on one screen.
+static void print_rows_above_cursor() {
+  std::string text;
+  for (int y = 0; y < tty.cursor_row && y < SCREEN_ROWS; y++) {
+    std::string line;
+    for (int x = 0; x < SCREEN_COLS; x++) line += cp437_glyph(tty.page[(y * SCREEN_COLS + x) * 2]);
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\r\n";
+  }
+  tty_write(text.data(), text.size());
+}
 
 int run_shell() {
   const char* shell = getenv("SHELL");
@@ -16,6 +31,7 @@ int run_shell() {
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
 
   tty_leave();
+  print_rows_above_cursor();
   // Ctrl+C and Ctrl+\ in the shell reach the whole foreground group: they are the shell's.
   struct sigaction ignore{}, old_int, old_quit;
   ignore.sa_handler = SIG_IGN;
