@@ -115,12 +115,15 @@ TEST_F(MainScreen, ChannelRowShowsFrequenciesNumbersCodesAndBeatShift) {
     set_channel(2, F146, 0xFF, 0xFFFF, 0xFF, 0x7FFF);
     set_channel(3, F155, 5, 0x2503, 12, 0x1000);
     memset(channel(3) + CH_TX_FREQ, 0xFF, 4);
+    // Numbers of a foreign image that the two-cell fields cannot hold show blank.
+    set_channel(4, F155, 100, 0x0670, 0xFE, 0x0719);
   });
   EXPECT_EQ(row_text(0), "155.12500 155.12500   1   67.0   1   67.0  No ");
   EXPECT_EQ(row_text(1), "462.56250 146.52000  27  D132N  38  D754I  Yes");
   EXPECT_EQ(row_text(2), "146.52000 146.52000" + std::string(24, ' ') + "No ");
   EXPECT_EQ(row_text(3), "155.12500             5  250.3  12  100.0  No ");
-  EXPECT_EQ(row_text(4), std::string(46, ' '));
+  EXPECT_EQ(row_text(4), "155.12500 155.12500       67.0       71.9  No ");
+  EXPECT_EQ(row_text(5), std::string(46, ' '));
 }
 
 TEST_F(MainScreen, ClockInTheBottomFrameBlinksItsSeparatorEachSecond) {

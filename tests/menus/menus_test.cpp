@@ -270,3 +270,42 @@ TEST_F(Menus, UnavailableItemLeavesThePulldownOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The letter that answers a hot key's question belongs to that question: back in the pull-down
+// it runs no item, even where it is one of the pull-down's hot letters.
+TEST_F(Menus, LetterThatAnswersAHotKeyQuestionRunsNoItem) {
+  struct Case {
+    const char* what;
+    int pulldown;
+    bool memmap;
+    const char* answer;
+    bool ends;  // the answer was Ok: the menus close for the exit
+  } cases[] = {
+      {"C for Cancel in Setup", 4, false, "c", false},
+      {"C for Cancel in Program, memory-map mode", 3, true, "c", false},
+      {"O for Ok in Edit", 2, false, "o", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    g.frame.memmap_mode = c.memmap;
+    open(c.pulldown);
+    key(KEY_DOWN);
+    const std::string menu = screen();
+    const int selected = g.menus.selected[c.pulldown];
+    key(key_f(3));
+    ASSERT_NE(screen().find("Return to Dos !"), std::string::npos) << screen();
+    type(c.answer);
+    EXPECT_EQ(finished(), c.ends) << screen();
+    EXPECT_EQ(g.menus.selected[c.pulldown], selected);
+    if (!c.ends) {
+      EXPECT_EQ(screen(), menu);
+    }
+    EXPECT_EQ(g.frame.exit_flag, c.ends ? 1 : 0);
+    stop();
+  }
+}
+
+}  // namespace
