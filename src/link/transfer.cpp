@@ -1,5 +1,6 @@
 // Reading and writing the whole radio, the progress window, and clearing the radio's EEPROM.
 #include <cstdint>
+#include <cstdio>
 
 #include "frame/hooks.hpp"
 #include "frame/state.hpp"
@@ -63,6 +64,11 @@ int radio_write_image() {
   return 0;
 }
 
+// Why the port would not open, on the status row of the Check connection question.
+static void show_link_reason() {
+  snprintf(g.screen.status_note, sizeof g.screen.status_note, "%.77s", g.link.reason);
+}
+
 void radio_transfer(int write) {
   const char* question = write ? "Write data to the radio." : "Read data from the radio.";
   if (!ok_cancel(50, g.setup.attr[COLOUR_WINDOW], question, "", 1)) return;
@@ -83,6 +89,7 @@ void radio_transfer(int write) {
     if (r == CONNECT_LINK_FAILED) {
       pack_image();  // an image left half-read is rebuilt from the edit data
       beep(2);
+      show_link_reason();
       retry = retry_cancel(52, 100, "Error !!", "Check connection. Retry or Cancel ?", 1);
     } else if (r == CONNECT_WRONG_TYPE || r == CONNECT_BAD_KIND) {
       beep(2);
@@ -117,6 +124,7 @@ void radio_clear_eeprom() {
     show_layer(52);
     if (!failed) break;
     beep(2);
+    show_link_reason();
     if (!retry_cancel(52, g.setup.attr[COLOUR_MESSAGE], "Error !!", "Check connection. Retry or Cancel ?", 1))
       break;
   }

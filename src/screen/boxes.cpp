@@ -1,4 +1,5 @@
 // Message boxes and the Ok/Cancel and Retry/Cancel choice dialogs, centred on the screen.
+#include <cstdio>
 #include "screen/boxes.hpp"
 
 #include <cstring>
@@ -99,7 +100,7 @@ struct Dialog {
   bool alt_cancels;                  // a tap of Alt chooses Cancel, else it puts the screen back
 };
 
-static void draw_dialog(int n, const Dialog& d, int choice) {
+static void draw_dialog(int n, const Dialog& d, int choice, const char* status) {
   save_layer(n);
   draw_box(n, d.x, d.top, d.width, d.bottom - d.top + 1, d.attr);
   put_text(n, d.x, d.button_row, d.buttons);
@@ -109,7 +110,7 @@ static void draw_dialog(int n, const Dialog& d, int choice) {
   if (choice) set_attrs(n, d.yes_x, d.button_row, highlight, d.yes_len);
   else set_attrs(n, d.no_x, d.button_row, highlight, d.no_len);
   draw_shadow(n, d.x, d.top, d.width, d.bottom - d.top + 1);
-  put_status_row(n, DIALOG_STATUS, DIALOG_SHIFT_STATUS);
+  put_status_row(n, status, DIALOG_SHIFT_STATUS);
   put_centred(n, d.text_x, d.text1_row, d.text_width, nullptr, d.text1);
   if (d.text2_row >= 0) put_centred(n, d.text_x, d.text2_row, d.text_width, nullptr, d.text2);
   show_layer(n);
@@ -117,9 +118,13 @@ static void draw_dialog(int n, const Dialog& d, int choice) {
 
 // Layer n keeps the screen behind, n + 1 takes each picture of the dialog.
 static int run_dialog(int n, const Dialog& d, int choice) {
+  // A note for this dialog takes the place of its key help.
+  char status[sizeof g.screen.status_note];
+  snprintf(status, sizeof status, "%s", g.screen.status_note[0] ? g.screen.status_note : DIALOG_STATUS);
+  g.screen.status_note[0] = 0;
   save_layer(n);
   for (;;) {
-    draw_dialog(n + 1, d, choice);
+    draw_dialog(n + 1, d, choice, status);
     read_key();
     int16_t cmd = g.screen.command;
     if (cmd == CMD_F2 || cmd == CMD_SHIFT_F2 || cmd == CMD_LEFT || cmd == CMD_RIGHT) {
@@ -137,7 +142,7 @@ static int run_dialog(int n, const Dialog& d, int choice) {
       return 0;
     }
   }
-  draw_dialog(n + 1, d, choice);
+  draw_dialog(n + 1, d, choice, status);
   if (choice) show_layer(n);
   else discard_layer(n);  // the caller redraws over the dialog
   return choice;

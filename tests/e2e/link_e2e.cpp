@@ -166,6 +166,8 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
   ASSERT_TRUE(t.wait_text("Read data from the radio."));
   t.key(e2e::ENTER);
   ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+  EXPECT_NE(t.row(24).find("/dev/vrc38t-no-such-port: No such file or directory"), std::string::npos)
+      << t.screen();
   t.type("c");
   ASSERT_TRUE(t.wait_gone("Check connection"));
 }

@@ -191,6 +191,7 @@ TEST_F(Transfer, FailedReadLeavesTheEditDataAndRetryStartsOverWithAFreshLink) {
   key(KEY_ENTER);
   EXPECT_TRUE(shows("Error !!"));
   EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+  EXPECT_EQ(text(2, 24, 21), "<-,->,Space,F2:Move  ");  // the port opened: the key help stays
   EXPECT_TRUE(highlighted(31, 12));  // Retry preselected
   EXPECT_TRUE(edit_is(before));
   EXPECT_EQ(std::memcmp(g.model.image, before, 1024), 0);  // the half-read image is rebuilt
@@ -211,8 +212,11 @@ TEST_F(Transfer, UnpluggedCableGivesCheckConnectionUntilCancelled) {
   start([] { read_from_radio(); });
   key(KEY_ENTER);
   EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+  // The status row tells why the port did not open, in place of the dialog's key help.
+  EXPECT_EQ(text(2, 24, 40), "/dev/ttyUSB0: No such file or directory ");
   key(KEY_ENTER);  // Retry: fails again
   EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+  EXPECT_EQ(text(2, 24, 39), "/dev/ttyUSB0: No such file or directory");
   key(key_for_char('c'));
   ASSERT_TRUE(finished());
   EXPECT_TRUE(edit_is(before));
