@@ -214,6 +214,13 @@ TEST_F(Picks, SignallingPickCursorMovesAndWraps) {
     if (k.key != KEY_ENTER) key(k.key);
     int i = k.to - 1;
     EXPECT_EQ(attrs(i / 8 * 11 + 17, i % 8 + 10, 2), HIGHLIGHT) << int(k.from) << " " << k.key;
+    EXPECT_EQ(attrs(i / 8 * 11 + 20, i % 8 + 10, 5), HIGHLIGHT) << int(k.from) << " " << k.key;
+    if (k.from >= 1 && k.from <= 38 && k.from != k.to) {
+      // The entry the cursor left is back in the windows color.
+      int o = k.from - 1;
+      EXPECT_EQ(attrs(o / 8 * 11 + 17, o % 8 + 10, 2), WINDOW) << int(k.from) << " " << k.key;
+      EXPECT_EQ(attrs(o / 8 * 11 + 20, o % 8 + 10, 5), WINDOW) << int(k.from) << " " << k.key;
+    }
     key(KEY_ENTER);
     EXPECT_EQ(g.model.edit[DECODE_NUMBER], k.to) << int(k.from) << " " << k.key;
     EXPECT_EQ(g.model.edit[ENCODE_NUMBER], k.to);
