@@ -51,6 +51,29 @@ struct ScriptDir {
   }
 };
 
+// From the start screen to the main screen.
+void to_main_screen(Terminal& t) {
+  ASSERT_TRUE(t.wait_text("Press any key to start."));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+}
+
+// From the start screen to Go to dos of the File menu.
+void go_to_dos(Terminal& t) {
+  ASSERT_NO_FATAL_FAILURE(to_main_screen(t));
+  t.tap_alt();
+  ASSERT_TRUE(t.wait_text("Go to dos"));
+  t.type("g");
+}
+
+// F3 and Ok: the program ends.
+void leave(Terminal& t) {
+  t.key(e2e::F3);
+  ASSERT_TRUE(t.wait_text("Return to Dos !"));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_exit());
+}
+
 TEST(FrameE2E, StartScreenTextsAtTheirRowsAndColumns) {
   Terminal t;
   ASSERT_TRUE(t.wait_text("Press any key to start."));
@@ -74,10 +97,7 @@ TEST(FrameE2E, AnyKeyLeadsOnAndF3OkEndsWithTheTerminalRestored) {
   t.type("x");
   ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
   EXPECT_EQ(t.row(5).find("VRC-38T RADIO"), std::string::npos);
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
+  ASSERT_NO_FATAL_FAILURE(leave(t));
   EXPECT_EQ(t.exit_code(), 0);
   EXPECT_EQ(t.restore_problem(), "");
   std::string bk = read_file(t.cwd() + "/VRC38T.BK");
@@ -88,9 +108,7 @@ TEST(FrameE2E, AnyKeyLeadsOnAndF3OkEndsWithTheTerminalRestored) {
 
 TEST(FrameE2E, CancelInTheExitConfirmationKeepsTheProgramRunning) {
   Terminal t;
-  ASSERT_TRUE(t.wait_text("Press any key to start."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(24, "Arrows:Move"));
+  ASSERT_NO_FATAL_FAILURE(to_main_screen(t));
   t.key(e2e::F3);
   ASSERT_TRUE(t.wait_text("Return to Dos !"));
   t.type("c");
@@ -117,12 +135,7 @@ TEST(FrameE2E, ShellEscapeRunsTheUsersShellAndComesBack) {
   e2e::Launch launch;
   launch.env = {{"SHELL", shell}, {"FRAME_MARK", mark}};
   Terminal t(launch);
-  ASSERT_TRUE(t.wait_text("Press any key to start."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(24, "Arrows:Move"));
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_text("Go to dos"));
-  t.type("g");
+  ASSERT_NO_FATAL_FAILURE(go_to_dos(t));
   ASSERT_TRUE(t.wait_text("in-the-shell"));
   EXPECT_FALSE(t.alternate_screen());
   t.type("bye");
@@ -137,10 +150,7 @@ TEST(FrameE2E, ShellEscapeRunsTheUsersShellAndComesBack) {
   EXPECT_EQ(t.cell(0, 1).chars[0], 0x2554u);
   EXPECT_EQ(cells(t, 10, 21, 2), "15");
   EXPECT_EQ(t.screen().find("in-the-shell"), std::string::npos);
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
+  ASSERT_NO_FATAL_FAILURE(leave(t));
   EXPECT_EQ(t.restore_problem(), "");
 }
 
@@ -149,22 +159,14 @@ TEST(FrameE2E, AShellThatCannotStartShowsTheBox) {
   e2e::Launch launch;
   launch.env = {{"SHELL", dir.path + "/no-such-shell"}};
   Terminal t(launch);
-  ASSERT_TRUE(t.wait_text("Press any key to start."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(24, "Arrows:Move"));
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_text("Go to dos"));
-  t.type("g");
+  ASSERT_NO_FATAL_FAILURE(go_to_dos(t));
   ASSERT_TRUE(t.wait_row(3, "Can not go to DOS."));
   EXPECT_NE(t.row(7).find("Can not found 'command.com'."), std::string::npos);
   EXPECT_TRUE(t.alternate_screen());
   t.key(e2e::ENTER);
   ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
   EXPECT_EQ(t.screen().find("Can not go to DOS."), std::string::npos);
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
+  ASSERT_NO_FATAL_FAILURE(leave(t));
 }
 
 }  // namespace
