@@ -5,6 +5,8 @@
 #include "files/data_file.hpp"
 #include "frame/state.hpp"
 #include "host/files.hpp"
+#include "screen/boxes.hpp"
+#include "screen/keys.hpp"
 #include "setup/colours.hpp"
 
 static const char SETTINGS_FILE[] = "VRC38T.BK";
@@ -76,6 +78,10 @@ void settings_save() {
   uint8_t record[SETTINGS_BYTES];
   build_settings_record(record);
   clear_critical_error();
-  dos_replace(SETTINGS_FILE, record, SETTINGS_BYTES);
+  if (dos_replace(SETTINGS_FILE, record, SETTINGS_BYTES) == DOS_DISK_FULL) {
+    // Not a critical error to DOS, but the user's settings were not kept: say so.
+    disk_full_box();
+    wait_any_key();
+  }
   if (critical_error() != 0) show_critical_error();
 }

@@ -162,11 +162,11 @@ TEST_F(Settings, MonochromeForcesBlackAndWhiteAndWritesItBack) {
 TEST_F(Settings, FailedWriteLeavesTheOldFile) {
   struct Case {
     int err;
-    const char* message;  // the box shown, "" for none
+    const char* message;  // the box shown
   } cases[] = {
       {EROFS, "Write Protect. Press any key."},
       {EIO, "Disk not inserted. Press any key."},
-      {ENOSPC, ""},
+      {ENOSPC, "Disk Full. Press any key."},
   };
   const std::string old = record(0, 1, "B:\\OLD", "B:\\OLDHELP");
   for (const Case& c : cases) {
@@ -175,12 +175,10 @@ TEST_F(Settings, FailedWriteLeavesTheOldFile) {
     write_host_file(bk_path(), old);
     inject_file_error(c.err);
     start([] { settings_save(); });
-    if (*c.message) {
-      EXPECT_FALSE(finished());  // waits for a key
-      EXPECT_NE(screen().find(c.message), std::string::npos) << screen();
-      EXPECT_EQ(beeps(), 2);
-      key(KEY_ENTER);
-    }
+    EXPECT_FALSE(finished());  // waits for a key
+    EXPECT_NE(screen().find(c.message), std::string::npos) << screen();
+    EXPECT_EQ(beeps(), 2);
+    key(KEY_ENTER);
     EXPECT_TRUE(finished());
     EXPECT_EQ(critical_error(), 0);
     EXPECT_EQ(read_host_file(bk_path()), old);
