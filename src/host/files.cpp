@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -402,6 +403,14 @@ int dos_replace(const char* path, const void* data, int count) {
   if (is_dir(host)) {
     errno = EISDIR;
     return -1;
+  }
+  // A link is followed, as reading follows it: the file it names is replaced and the link stays.
+  struct stat link;
+  if (lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* target = realpath(host.c_str(), nullptr)) {
+      host = target;
+      std::free(target);
+    }
   }
   std::string dir = host.substr(0, host.rfind('/'));
   struct stat old;

@@ -33,7 +33,8 @@ int dos_close(int handle);                              // 0, or -1 when the dat
 int dos_delete(const char* path);                       // 0 or -1
 bool dos_exists(const char* path);                      // a file (not a directory) is there
 // Replaces the whole file atomically: a temporary file in the same directory, flushed, renamed
-// over the old one. On failure the old file stays and the temporary file is removed.
+// over the old one (through a symbolic link: over the file it names). On failure the old file
+// stays and the temporary file is removed.
 // Returns 0, DOS_DISK_FULL, or -1 for another error (the critical-error code tells which).
 constexpr int DOS_DISK_FULL = 1;
 int dos_replace(const char* path, const void* data, int count);

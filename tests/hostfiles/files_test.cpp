@@ -142,6 +142,18 @@ TEST_F(HostFiles, ReplaceKeepsTheModeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(host_names("D"), std::vector<std::string>{"X.DAT"});
 }
 
+TEST_F(HostFiles, ReplaceThroughALinkWritesTheFileItNames) {
+  put("SHARED/REAL.DAT", "before");
+  put("D/KEEP.TXT", "");
+  ASSERT_EQ(symlink("../SHARED/REAL.DAT", (root + "/D/LINK.DAT").c_str()), 0);
+  EXPECT_TRUE(dos_exists("A:\\D\\LINK.DAT"));
+  EXPECT_EQ(dos_replace("A:\\D\\LINK.DAT", "after", 5), 0);
+  EXPECT_TRUE(fs::is_symlink(root + "/D/LINK.DAT"));
+  EXPECT_EQ(get("SHARED/REAL.DAT"), "after");
+  EXPECT_EQ(host_names("SHARED"), std::vector<std::string>{"REAL.DAT"});
+  EXPECT_EQ(host_names("D"), (std::vector<std::string>{"KEEP.TXT", "LINK.DAT"}));
+}
+
 TEST_F(HostFiles, FailedReplaceKeepsTheOldFile) {
   struct Case { int err; int result; int code; } cases[] = {
       {ENOSPC, DOS_DISK_FULL, 0},
