@@ -5,10 +5,14 @@
 #include <sstream>
 #include <string>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +83,41 @@ void program_item(e2e::Terminal& t, const char* letter) {
   t.type(letter);
 }
 
+// Program, Read from radio, Ok.
+void start_read(e2e::Terminal& t) {
+  program_item(t, "r");
+  ASSERT_TRUE(t.wait_text("Read data from the radio."));
+  t.key(e2e::ENTER);
+}
+
+// A whole read, up to the main screen with the radio's channels (the demo radio's first one).
+void read_radio(e2e::Terminal& t) {
+  start_read(t);
+  ASSERT_TRUE(t.wait_text("Done reading the radio data."));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(7, "146.52"));
+}
+
+// F3 and Ok: the program ends.
+void leave(e2e::Terminal& t) {
+  t.key(e2e::F3);
+  ASSERT_TRUE(t.wait_text("Return to Dos !"));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_exit());
+  EXPECT_EQ(t.exit_code(), 0);
+}
+
+// Whether another open of the device finds it in exclusive mode: 1 or 0, -1 when the device
+// cannot be opened (a user other than root is kept out by the exclusive mode itself).
+int exclusive(const char* device) {
+  int fd = open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == EBUSY ? 1 : -1;
+  int on = -1;
+  ioctl(fd, TIOCGEXCL, &on);
+  close(fd);
+  return on;
+}
+
 TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
   ASSERT_EQ(demo.size(), 1024u);
@@ -89,13 +128,8 @@ TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   e2e::Terminal t(launch);
   start(t);
 
-  program_item(t, "r");
-  ASSERT_TRUE(t.wait_text("Read data from the radio."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_text("Done reading the radio data."));
-  t.key(e2e::ENTER);
   // The main screen with the radio's channels, the cursor on channel 1.
-  ASSERT_TRUE(t.wait_row(7, "146.52"));
+  read_radio(t);
   EXPECT_NE(t.row(8).find("147.00"), std::string::npos);
   EXPECT_NE(t.row(2).find("HT-880V"), std::string::npos);
 
@@ -121,11 +155,7 @@ TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   EXPECT_EQ(written.substr(0x3D8), demo.substr(0x3D8));
   EXPECT_NE(written, demo);
 
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.exit_code(), 0);
+  leave(t);
 }
 
 TEST(LinkE2E, DemoStartsTheSimulatedRadioAndStopsItOnExit) {
@@ -133,20 +163,11 @@ TEST(LinkE2E, DemoStartsTheSimulatedRadioAndStopsItOnExit) {
   launch.args = {"--demo"};
   e2e::Terminal t(launch);
   start(t);
-  program_item(t, "r");
-  ASSERT_TRUE(t.wait_text("Read data from the radio."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_text("Done reading the radio data."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(7, "146.52"));
+  read_radio(t);
   std::string radio = t.data_home() + "/vrc38t/demo-radio.eep";
   EXPECT_EQ(read_file(radio), read_file(VRC38T_DATA_DIR "/demo.eep"));
 
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.exit_code(), 0);
+  leave(t);
   // No ht880-sim serves the demo radio any more.
   bool running = false;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -162,9 +183,7 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
   launch.args = {"--com1", "/dev/vrc38t-no-such-port"};
   e2e::Terminal t(launch);
   start(t);
-  program_item(t, "r");
-  ASSERT_TRUE(t.wait_text("Read data from the radio."));
-  t.key(e2e::ENTER);
+  start_read(t);
   ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
   EXPECT_NE(t.row(24).find("/dev/vrc38t-no-such-port: No such file or directory"), std::string::npos)
       << t.screen();
@@ -172,22 +191,82 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
   ASSERT_TRUE(t.wait_gone("Check connection"));
 }
 
-TEST(LinkE2E, ABusyPortGivesCheckConnectionAndRetryWorksOnceItIsFree) {
-  SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
-  int holder = open(radio.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);  // another program has the port
+// A line nobody answers on, which the test holds as a new pseudo-terminal is left (cooked, echo,
+// hang-up on close, 38400 bit/s) with flow control and one stop bit on top.
+TEST(LinkE2E, ThePortIsRaw9600Bits8N2WhileOpenAndFreeForTheNextProgramAfterwards) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  char device[128];
+  ASSERT_EQ(grantpt(master) | unlockpt(master) | ptsname_r(master, device, sizeof device), 0);
+  termios t0;
+  ASSERT_EQ(tcgetattr(master, &t0), 0);  // a master's settings are its slave's
+  t0.c_cflag = (t0.c_cflag & ~tcflag_t(CSTOPB)) | HUPCL | CRTSCTS;
+  t0.c_iflag |= IXON | IXOFF | ICRNL;
+  t0.c_lflag |= ICANON | ECHO | ISIG;
+  t0.c_oflag |= OPOST | ONLCR;
+  cfsetspeed(&t0, B38400);
+  ASSERT_EQ(tcsetattr(master, TCSANOW, &t0), 0);
+
   e2e::Launch launch;
-  launch.args = {"--com1", radio.device};
+  launch.args = {"--com1", device};
   e2e::Terminal t(launch);
   start(t);
-  program_item(t, "r");
-  ASSERT_TRUE(t.wait_text("Read data from the radio."));
-  t.key(e2e::ENTER);
+  start_read(t);
   ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
-  close(holder);
-  t.key(e2e::ENTER);  // Retry
-  ASSERT_TRUE(t.wait_text("Done reading the radio data."));
+  // The dialog is up before the link closes: the port is still the program's.
+  termios line;
+  ASSERT_EQ(tcgetattr(master, &line), 0);
+  EXPECT_EQ(cfgetispeed(&line), speed_t(B9600));
+  EXPECT_EQ(cfgetospeed(&line), speed_t(B9600));
+  EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL | CLOCAL | CREAD),
+            tcflag_t(CS8 | CSTOPB | CLOCAL | CREAD));
+  EXPECT_EQ(line.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT), 0u);
+  EXPECT_EQ(line.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(line.c_oflag & OPOST, 0u);
+  EXPECT_EQ(exclusive(device), 1);
+  // What the radio heard: the identify request, "PROGRAM" when it stayed silent, and no more.
+  std::string heard;
+  char b[64];
+  for (ssize_t n; (n = read(master, b, sizeof b)) > 0;) heard.append(b, size_t(n));
+  EXPECT_EQ(heard, "\x02PROGRAM");
+
+  t.type("c");
+  ASSERT_TRUE(t.wait_gone("Check connection"));
+  EXPECT_EQ(exclusive(device), 0);  // the next program may open it
+  leave(t);
+  close(master);
+}
+
+TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsFree) {
+  const struct { const char* name; bool lock, exclusive; } holders[] = {
+      {"a lock", true, false}, {"exclusive mode", false, true}, {"both", true, true}};
+  for (const auto& h : holders) {
+    SCOPED_TRACE(h.name);
+    SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+    int holder = open(radio.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    if (h.lock) {
+      ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    }
+    if (h.exclusive) {
+      ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
+    }
+    e2e::Launch launch;
+    launch.args = {"--com1", radio.device};
+    e2e::Terminal t(launch);
+    start(t);
+    start_read(t);
+    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+    EXPECT_NE(t.row(24).find("Device or resource busy"), std::string::npos) << t.row(24);
+    // The holder's exclusive mode is its own: the program that could not have the port leaves it.
+    int on = -1;
+    ioctl(holder, TIOCGEXCL, &on);
+    EXPECT_EQ(on, h.exclusive ? 1 : 0);
+    ioctl(holder, TIOCNXCL);
+    close(holder);
+    t.key(e2e::ENTER);  // Retry
+    ASSERT_TRUE(t.wait_text("Done reading the radio data."));
+  }
 }
 
 }  // namespace

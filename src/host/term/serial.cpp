@@ -69,13 +69,18 @@ int serial_open(int port) {
   const char* device = ports[port];
   int fd = open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(device, errno);
-  // TIOCEXCL keeps out other users; the lock also keeps out programs run by root.
-  int error = 0;
+  // TIOCEXCL keeps out other users. Root gets past it, so a port already exclusive is busy;
+  // the lock also keeps out programs run by root. Only exclusive mode set here is released.
+  int error = 0, held = 0;
   if (!isatty(fd)) error = ENOTTY;
+  else if (ioctl(fd, TIOCGEXCL, &held) == 0 && held) error = EBUSY;
   else if (flock(fd, LOCK_EX | LOCK_NB) != 0) error = errno == EWOULDBLOCK ? EBUSY : errno;
-  else if (ioctl(fd, TIOCEXCL) != 0 || set_line(fd, 9600) != 0) error = errno;
-  if (error) {
+  else if (ioctl(fd, TIOCEXCL) != 0) error = errno;
+  else if (set_line(fd, 9600) != 0) {
+    error = errno;
     ioctl(fd, TIOCNXCL);
+  }
+  if (error) {
     close(fd);
     return fail(device, error);
   }
