@@ -107,12 +107,14 @@ TEST_F(Served, AnswersNobodyListensToAreLost) {
   ASSERT_EQ(read_bytes(fd, 1), std::vector<uint8_t>{0x06});
   send(fd, {0x02});
   close(fd);  // before the answer
-  // The radio sends its answer into a line nobody has open.
+  // The radio sends its answer (the acknowledge and 8 bytes since it started) into a line
+  // nobody has open. Its count of answer bytes only grows, so this wait cannot miss it.
   auto end = Clock::now() + DEADLINE;
-  while (__atomic_load_n(&sim.out_count, __ATOMIC_ACQUIRE) == 0 && Clock::now() < end)
-    std::this_thread::yield();
-  while (__atomic_load_n(&sim.out_count, __ATOMIC_ACQUIRE) != 0 && Clock::now() < end)
+  while ((__atomic_load_n(&sim.answered, __ATOMIC_ACQUIRE) < 9 ||
+          __atomic_load_n(&sim.out_count, __ATOMIC_ACQUIRE) != 0) &&
+         Clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(__atomic_load_n(&sim.out_count, __ATOMIC_ACQUIRE), 0);
   fd = open_slave();
   ASSERT_GE(fd, 0);
   uint8_t b;
