@@ -104,6 +104,13 @@ TEST(KeyDecoder, FunctionKeysWithShiftCtrlAlt) {
   cases.push_back({"Shift+F11", CSI + "23;2~", {K(pc_key(0x87, 0))}});
   cases.push_back({"Ctrl+F12", CSI + "24;5~", {K(pc_key(0x8A, 0))}});
   cases.push_back({"Alt+F12", CSI + "24;3~", {K(pc_key(0x8C, 0))}});
+  cases.push_back({"old VTE Shift+F1", SS3 + "1;2P", {K(key_shift_f(1))}});
+  // rxvt sends Alt and a key as ESC and the key's sequence.
+  cases.push_back({"rxvt Alt+F1", E + CSI + "11~", {K(key_alt_f(1))}});
+  cases.push_back({"rxvt Alt+F10", E + CSI + "21~", {K(key_alt_f(10))}});
+  cases.push_back({"rxvt Ctrl+Alt+F5", E + CSI + "15^", {K(key_alt_f(5))}});
+  cases.push_back({"rxvt Alt+F12 is no tap of Alt", E + CSI + "24~", {K(pc_key(0x8C, 0))}});
+  cases.push_back({"Alt+F1 as ESC SS3", E + SS3 + "P", {K(key_alt_f(1))}});
   check(cases, false);
   check(cases, true);
 }
@@ -133,6 +140,11 @@ TEST(KeyDecoder, CursorAndEditingKeys) {
       {"Alt+Down", CSI + "1;3B", {K(pc_key(0xA0, 0))}},
       {"rxvt Shift+Up", CSI + "a", {K(KEY_UP)}},
       {"rxvt Ctrl+Up", SS3 + "a", {K(pc_key(0x8D, 0))}},
+      {"rxvt Alt+Up", E + CSI + "A", {K(pc_key(0x98, 0))}},
+      {"rxvt Alt+Shift+Up", E + CSI + "a", {K(pc_key(0x98, 0))}},
+      {"rxvt Alt+Home", E + CSI + "7~", {K(pc_key(0x97, 0))}},
+      {"rxvt Alt+Del", E + CSI + "3~", {K(pc_key(0xA3, 0))}},
+      {"Alt+Left as ESC SS3", E + SS3 + "D", {K(pc_key(0x9B, 0))}},
   };
   check(cases, false);
   check(cases, true);
@@ -149,6 +161,10 @@ TEST(KeyDecoder, TypingKeys) {
       {"keypad Enter", SS3 + "M", {K(KEY_ENTER)}},
       {"Esc alone", E, {K(KEY_ESC)}},
       {"Esc twice", E + E, {K(KEY_ESC), K(KEY_ESC)}},
+      {"Esc three times", E + E + E, {K(KEY_ESC), K(KEY_ESC), K(KEY_ESC)}},
+      {"Esc, then Alt+x", E + E + "x", {K(KEY_ESC), K(key_alt_char('x'))}},
+      {"Esc, then ESC [ alone", E + CSI, {K(KEY_ESC), K(key_alt_char('['))}},
+      {"Esc, then rxvt Alt+Up", E + E + CSI + "A", {K(KEY_ESC), K(pc_key(0x98, 0))}},
       {"Space", " ", {K(KEY_SPACE)}},
       {"letters", "aZ", {K(key_for_char('a')), K(key_for_char('Z'))}},
       {"digits", "09", {K(key_for_char('0')), K(key_for_char('9'))}},
@@ -190,6 +206,31 @@ TEST(KeyDecoder, EscWaitsForWhatFollowsThenIsEsc) {
   const uint8_t alt_x[] = {0x1b, 'x'};
   n = key_decoder_feed(&d, alt_x, 2, out);
   EXPECT_EQ(describe(out, n), expected({K(key_alt_char('x'))}));
+}
+
+// The caller counts the Esc wait from the read in which the unfinished sequence began.
+TEST(KeyDecoder, TellsWhetherTheUnfinishedSequenceBeganInTheLastRead) {
+  KeyDecoder d;
+  key_decoder_reset(&d, false);
+  KeyEvent out[16];
+  struct {
+    std::string bytes;
+    bool pending, began;
+  } reads[] = {
+      {E, true, true},
+      {"[1;", true, false},     // the same sequence goes on
+      {"5A" + E, true, true},   // it ended, and a new one began
+      {E, true, false},         // a second ESC: Esc, or Alt and a key's sequence (rxvt)
+      {"[A" + CSI, true, true},
+      {"A", false, false},
+      {"x\xc3", true, true},    // a character beyond ASCII is a sequence too
+      {"\xa9", false, false},
+  };
+  for (auto& r : reads) {
+    key_decoder_feed(&d, reinterpret_cast<const uint8_t*>(r.bytes.data()), int(r.bytes.size()), out);
+    EXPECT_EQ(key_decoder_pending(&d), r.pending) << r.bytes;
+    EXPECT_EQ(d.began, r.began) << r.bytes;
+  }
 }
 
 // Kitty 0.26.5 as seen: the modifier's own bit comes on its release.

@@ -6,7 +6,7 @@
 
 namespace {
 
-enum State : uint8_t { GROUND, ESC, CSI, CSI_BRACKET, CSI_SKIP, SS3, UTF8 };
+enum State : uint8_t { GROUND, ESC, ESC_ESC, CSI, CSI_BRACKET, CSI_SKIP, SS3, UTF8 };
 
 // Modifier bits of a sequence's mods field, less one (lock bits dropped).
 constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_NUM_LOCK = 128;
@@ -306,6 +306,7 @@ void csi_sequence(KeyDecoder* d, Out& o, char final) {
   bool mods_given = p.given[1][0];
   int event = param(p, 1, 1, 1);
   int mods = mods_of(mods_field);
+  int alt = d->alt ? MOD_ALT : 0;  // rxvt sends Alt and a key's sequence as ESC and the sequence
   switch (final) {
     case 'u':
       kitty_key(d, o, param(p, 0, 0, 0), mods_field, event, param(p, 2, 0, 0));
@@ -314,14 +315,14 @@ void csi_sequence(KeyDecoder* d, Out& o, char final) {
       if (event == 3) return;
       // xterm's modifyOtherKeys: CSI 27 ; mods ; code ~
       if (param(p, 0, 0, 0) == 27 && p.fields >= 3) kitty_key(d, o, param(p, 2, 0, 0), mods_field, 1, 0);
-      else tilde_key(d, o, param(p, 0, 0, 0), mods, mods_given);
+      else tilde_key(d, o, param(p, 0, 0, 0), mods | alt, mods_given);
       return;
-    case '$': tilde_key(d, o, param(p, 0, 0, 0), MOD_SHIFT, true); return;
-    case '^': tilde_key(d, o, param(p, 0, 0, 0), MOD_CTRL, true); return;
-    case '@': tilde_key(d, o, param(p, 0, 0, 0), MOD_CTRL | MOD_SHIFT, true); return;
+    case '$': tilde_key(d, o, param(p, 0, 0, 0), MOD_SHIFT | alt, true); return;
+    case '^': tilde_key(d, o, param(p, 0, 0, 0), MOD_CTRL | alt, true); return;
+    case '@': tilde_key(d, o, param(p, 0, 0, 0), MOD_CTRL | MOD_SHIFT | alt, true); return;
     case 'Z': if (event != 3) emit_key(o, KEY_BACKTAB); return;
     case 'a': case 'b': case 'c': case 'd':  // rxvt: Shift and a cursor key
-      letter_key(d, o, char(final - 'a' + 'A'), MOD_SHIFT);
+      letter_key(d, o, char(final - 'a' + 'A'), MOD_SHIFT | alt);
       return;
     case 'O':  // the terminal lost the focus: it will not report the release of what is held
       if (d->down) {
@@ -331,17 +332,19 @@ void csi_sequence(KeyDecoder* d, Out& o, char final) {
       return;
   }
   if (event == 3) return;
-  letter_key(d, o, final, mods_given ? mods : console_mods(d));
+  letter_key(d, o, final, (mods_given ? mods : console_mods(d)) | alt);
 }
 
 void ss3_sequence(KeyDecoder* d, Out& o, char final) {
-  // SS3 may carry a mods number before the final (ESC O 2 P).
+  // SS3 may carry a mods number before the final: ESC O 2 P, and in old VTE ESC O 1 ; 2 P.
   int mods_field = 0;
-  for (int i = 0; i < d->len; i++)
-    if (d->seq[i] >= '0' && d->seq[i] <= '9') mods_field = mods_field * 10 + (d->seq[i] - '0');
-  int mods = mods_field ? mods_of(mods_field) : console_mods(d);
-  if (final == 'M') emit_key(o, KEY_ENTER);
-  else if (final >= 'a' && final <= 'd') letter_key(d, o, char(final - 'a' + 'A'), MOD_CTRL);  // rxvt Ctrl
+  for (int i = 0; i < d->len; i++) {
+    if (d->seq[i] == ';') mods_field = 0;
+    else if (d->seq[i] >= '0' && d->seq[i] <= '9' && mods_field < 1000) mods_field = mods_field * 10 + (d->seq[i] - '0');
+  }
+  int mods = (mods_field ? mods_of(mods_field) : console_mods(d)) | (d->alt ? MOD_ALT : 0);
+  if (final == 'M') emit_key(o, (mods & MOD_ALT) ? pc_key(0x1C, 0) : KEY_ENTER);
+  else if (final >= 'a' && final <= 'd') letter_key(d, o, char(final - 'a' + 'A'), MOD_CTRL | (mods & MOD_ALT));  // rxvt Ctrl
   else letter_key(d, o, final, mods);
 }
 
@@ -359,18 +362,29 @@ void feed_byte(KeyDecoder* d, uint8_t b, Out& o) {
         else if (b >= 0xC2 && b <= 0xF4) start_utf8(d, b);
         else if (b < ' ' || b == 0x7F) emit_key(o, control_key(b));
         else if (b < 0x7F) emit_key(o, key_for_char(char(b)));
+        if (d->state != GROUND) d->began = true;
         return;
       case ESC:
         d->len = 0;
+        d->alt = false;
         if (b == '[') d->state = CSI;
         else if (b == 'O') d->state = SS3;
-        else if (b == 0x1B) emit_key(o, KEY_ESC);  // the first was Esc; the second begins anew
+        else if (b == 0x1B) d->state = ESC_ESC;
         else if (b >= 0xC2 && b <= 0xF4) start_utf8(d, b);  // Alt and a letter beyond ASCII: the letter
         else {
           d->state = GROUND;
           emit_key(o, alt_key(b));
         }
         return;
+      case ESC_ESC:
+        if (b == '[' || b == 'O') {  // Alt and a key that sends a sequence (rxvt)
+          d->state = b == '[' ? CSI : SS3;
+          d->alt = true;
+          return;
+        }
+        emit_key(o, KEY_ESC);  // the first was Esc; the second begins anew
+        d->state = ESC;
+        continue;
       case CSI:
       case CSI_SKIP:
         if (d->state == CSI && d->len == 0 && b == '[') {
@@ -390,7 +404,7 @@ void feed_byte(KeyDecoder* d, uint8_t b, Out& o) {
         break;  // not part of a sequence: the sequence is dropped, the byte taken afresh
       case CSI_BRACKET:  // the Linux console's F1-F5: CSI [ A .. CSI [ E
         if (b >= 0x40 && b <= 0x7E) {
-          if (b >= 'A' && b <= 'E') press_function(d, o, b - 'A' + 1, console_mods(d));
+          if (b >= 'A' && b <= 'E') press_function(d, o, b - 'A' + 1, console_mods(d) | (d->alt ? MOD_ALT : 0));
           d->state = GROUND;
           return;
         }
@@ -430,7 +444,9 @@ void key_decoder_reset(KeyDecoder* d, bool kitty) {
 
 int key_decoder_feed(KeyDecoder* d, const uint8_t* bytes, int n, KeyEvent* out) {
   Out o{out, 0};
+  d->began = false;
   for (int i = 0; i < n; i++) feed_byte(d, bytes[i], o);
+  if (d->state == GROUND) d->began = false;
   return o.n;
 }
 
@@ -438,10 +454,12 @@ bool key_decoder_pending(const KeyDecoder* d) { return d->state != GROUND; }
 
 int key_decoder_timeout(KeyDecoder* d, KeyEvent* out) {
   Out o{out, 0};
-  if (d->state == ESC) emit_key(o, KEY_ESC);
+  if (d->state == ESC_ESC || ((d->state == CSI || d->state == SS3) && d->alt)) emit_key(o, KEY_ESC);
+  if (d->state == ESC || d->state == ESC_ESC) emit_key(o, KEY_ESC);
   else if (d->state == CSI && d->len == 0) emit_key(o, key_alt_char('['));
   else if (d->state == SS3 && d->len == 0) emit_key(o, key_alt_char('O'));
   d->state = GROUND;
+  d->alt = false;
   return o.n;
 }
 

@@ -27,6 +27,8 @@ struct KeyDecoder {
   uint8_t down;        // modifier keys held, by the kitty protocol's own events (MOD_DOWN_*)
   uint8_t console;     // shift flags the Linux console reports (key_decoder_console_shift)
   uint8_t state;       // where in a sequence the decoder is
+  bool alt;            // the sequence came after a second ESC: its key is with Alt (rxvt)
+  bool began;          // the unfinished sequence began in the bytes last fed
   uint8_t len;         // bytes of the sequence collected
   uint8_t need;        // UTF-8: continuation bytes still expected
   uint32_t cp;         // UTF-8: the code point so far
@@ -39,11 +41,12 @@ void key_decoder_reset(KeyDecoder* d, bool kitty);
 // and returns how many.
 int key_decoder_feed(KeyDecoder* d, const uint8_t* bytes, int n, KeyEvent* out);
 // True while a sequence is begun but not complete: the caller waits a short while for the rest
-// (KEY_ESC_WAIT_MS) and then calls key_decoder_timeout.
+// (KEY_ESC_WAIT_MS, counted from the read in which it began: see began) and then calls
+// key_decoder_timeout.
 bool key_decoder_pending(const KeyDecoder* d);
 constexpr int KEY_ESC_WAIT_MS = 30;
-// Nothing more came: a lone ESC is the Esc key, ESC and one character Alt and that character;
-// any other unfinished sequence is dropped. Returns the events written to out (room for 2).
+// Nothing more came: a lone ESC is the Esc key (two are two), ESC and one character Alt and that
+// character; any other unfinished sequence is dropped. Returns the events written to out (room for 2).
 int key_decoder_timeout(KeyDecoder* d, KeyEvent* out);
 // The shift flags now: the modifiers the kitty protocol reported down, and the console's.
 int key_decoder_shift(const KeyDecoder* d);

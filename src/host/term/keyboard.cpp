@@ -34,10 +34,11 @@ static void read_terminal() {
       if (p.revents & POLLHUP) hang_up();
       return;
     }
-    bool was_pending = key_decoder_pending(&tty.decoder);
     KeyEvent ev[sizeof buf * KEY_EVENTS_PER_BYTE];
     queue_events(ev, key_decoder_feed(&tty.decoder, buf, int(n), ev));
-    if (key_decoder_pending(&tty.decoder) && !was_pending) tty.pending_since_ms = monotonic_ms();
+    // The wait for the rest of a sequence counts from the read that began it, also when the
+    // one before ended in the same read.
+    if (tty.decoder.began) tty.pending_since_ms = monotonic_ms();
   }
 }
 

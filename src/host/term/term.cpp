@@ -133,6 +133,7 @@ static bool detect_kitty() {
     }
     KeyEvent ev[sizeof buf * KEY_EVENTS_PER_BYTE];
     int k = key_decoder_feed(&tty.decoder, buf, int(n), ev);
+    if (tty.decoder.began) tty.pending_since_ms = monotonic_ms();
     bool answered = false;
     for (int i = 0; i < k; i++) {
       if (ev[i].kind == KEY_EVENT_KITTY_REPLY && !answered) kitty = true;
