@@ -35,7 +35,9 @@ TEST_F(Dialogs, LoadFromTheList) {
   put("other.dat", data_file(6));
   fill_edit(9);
   run(file_load);
-  EXPECT_NE(row(5).find("Drive & Path : A:\\VRC38T\\DATA"), std::string::npos) << screen();
+  EXPECT_EQ(text(13, 3, 53), "\xC9" + std::string(51, '\xCD') + "\xBB") << screen();
+  EXPECT_EQ(text(13, 5, 53), "\xBA    Drive & Path : A:\\VRC38T\\DATA" + std::string(18, ' ') + "\xBA");
+  EXPECT_EQ(text(13, 7, 53), "\xC8" + std::string(51, '\xCD') + "\xBC");
   EXPECT_NE(row(24).find("Enter:Input  Alt:Abort  Esc:Main"), std::string::npos);
   key(KEY_ENTER);
   EXPECT_EQ(list_name(0), "OTHER.DAT   ");
@@ -199,8 +201,9 @@ TEST_F(Dialogs, SaveOfANewFileAsksWithOkFirst) {
 TEST_F(Dialogs, SaveOnAFullDiskKeepsTheOldFile) {
   put("VRC38T.DAT", data_file(1));
   fill_edit(2);
-  inject_file_error(ENOSPC);
+  inject_file_error(ENOSPC);  // the drive reports no free bytes, and the write fails
   run(file_save);
+  EXPECT_TRUE(shows("Warning over write !!")) << screen();  // over a file: no free-space check
   key(key_for_char('o'));
   EXPECT_TRUE(shows("Disk Full. Press any key.")) << screen();
   key(KEY_ENTER);
@@ -222,8 +225,9 @@ TEST_F(Dialogs, SaveAsTypedName) {
   fill_edit(3);
   run(file_save_as);
   key(KEY_ENTER);
-  EXPECT_TRUE(shows("Save file name :")) << screen();
-  EXPECT_EQ(text(48, 8, 8), "VRC38T  ");
+  EXPECT_EQ(text(27, 6, 34), "\xC9" + std::string(32, '\xCD') + "\xBB") << screen();
+  EXPECT_EQ(text(27, 8, 34), "\xBA   Save file name : VRC38T      \xBA");
+  EXPECT_EQ(text(27, 10, 34), "\xC8" + std::string(32, '\xCD') + "\xBC");
   EXPECT_NE(row(24).find("Enter:Input  F9:Directory  Alt:Abort  Esc:Main"), std::string::npos);
   type("radio2");
   key(KEY_ENTER);
@@ -270,6 +274,45 @@ TEST_F(Dialogs, SaveAsPickedFromTheDirectory) {
   expect_closed(CMD_ESC);
   EXPECT_EQ(get("OLD.DAT"), data_file(2));
   EXPECT_STREQ(g.frame.data_file, "OLD.DAT");
+}
+
+TEST_F(Dialogs, SaveAsDirectoryLeftWithoutAPick) {
+  struct Case {
+    const char* what;
+    bool file;            // a data file to list; without one the list does not open
+    bool alt;             // the list is left with Alt, else with Esc
+    bool closes;          // the dialogs close, else the input goes on with the typed name
+  } cases[] = {
+      {"Esc", true, false, true},
+      {"Alt", true, true, false},
+      {"no data file", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.file) put("OLD.DAT", data_file(1));
+    run(file_save_as);
+    key(KEY_ENTER);
+    type("mine");
+    key(key_f(9));
+    if (!c.file) {
+      EXPECT_TRUE(shows("File not found. Press any key.")) << screen();
+      key(KEY_ENTER);
+    } else {
+      EXPECT_EQ(list_name(0), "OLD.DAT     ") << screen();
+      if (c.alt) tap_alt();
+      else key(KEY_ESC);
+    }
+    if (!c.closes) {
+      EXPECT_NE(text(57, 7, 18), "\xBA    Directory   \xBA") << screen();  // the list is gone
+      EXPECT_EQ(text(48, 8, 8), "MINE    ") << screen();
+      key(KEY_ESC);
+    }
+    expect_closed(CMD_ESC);
+    EXPECT_STREQ(g.frame.data_file, "VRC38T.DAT");
+    EXPECT_FALSE(host_file_exists(data_dir + "/MINE.DAT"));
+    TearDown();
+  }
 }
 
 TEST_F(Dialogs, EscInTheConfirmationDoesNothingAndCloses) {

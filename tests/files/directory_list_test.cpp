@@ -1,4 +1,7 @@
 // The directory window: reading, sorting, the 400-name limit and the moving keys.
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -6,7 +9,9 @@
 
 #include "files/file_dialogs.hpp"
 #include "files/files_fixture.hpp"
+#include "host/files.hpp"
 #include "screen/keys.hpp"
+#include "screen/layers.hpp"
 
 using namespace harness;
 
@@ -58,13 +63,49 @@ TEST_F(DirectoryList, NamesInByteOrderInUpperCase) {
   EXPECT_EQ(result, -1);
 }
 
-TEST_F(DirectoryList, FourHundredOneFilesListFourHundred) {
-  put_numbered(401);
+TEST_F(DirectoryList, FourHundredOneFilesListTheFirstFourHundredTheDirectoryGives) {
+  // Made from the last name down: where the directory gives its entries in the order they were
+  // made, too, the first 400 are not the 400 smallest names.
+  for (int i = 400; i >= 0; i--) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.DAT", i);
+    put(name, "x");
+  }
+  // The order the host directory gives its entries, which the search keeps.
+  std::vector<std::string> first;
+  DIR* d = opendir(data_dir.c_str());
+  ASSERT_NE(d, nullptr);
+  while (dirent* e = readdir(d))
+    if (e->d_name[0] != '.' && first.size() < 400) first.push_back(e->d_name);
+  closedir(d);
+  std::sort(first.begin(), first.end());
   open();
-  EXPECT_EQ(g.files.dir_count, 400);
-  for (int i = 1; i < 400; i++) ASSERT_LT(std::strcmp(g.files.dir_names[i - 1], g.files.dir_names[i]), 0);
+  ASSERT_EQ(g.files.dir_count, 400);
+  for (int i = 0; i < 400; i++) ASSERT_EQ(g.files.dir_names[i], first[size_t(i)]) << i;
   key(KEY_ESC);
   EXPECT_EQ(result, -1);
+}
+
+TEST_F(DirectoryList, NoListWithoutADataFile) {
+  struct Case { const char* what; const char* path; const char* message; } cases[] = {
+      {"no data file", "A:\\VRC38T\\DATA", "File not found. Press any key."},
+      {"drive not ready", "C:\\", "Disk not inserted. Press any key."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    put("NOTES.TXT", "x");
+    std::strcpy(g.frame.data_path, c.path);
+    open();
+    EXPECT_TRUE(shows(c.message)) << screen();
+    EXPECT_FALSE(shows("Directory"));
+    key(KEY_ENTER);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(result, -10);
+    EXPECT_EQ(critical_error(), 0);
+    for (int n = 0; n < LAYER_COUNT; n++) EXPECT_FALSE(layer_held(n)) << "layer " << n;
+    TearDown();
+  }
 }
 
 TEST_F(DirectoryList, MovingKeys) {
