@@ -82,6 +82,43 @@ TEST_F(Transfer, ProgressWindowRunsOneBlockBehindDuringARead) {
   EXPECT_TRUE(shows("Done reading the radio data."));
 }
 
+TEST_F(Transfer, ProgressWindowCarriesTheBlinkingTitleOfTheTransferAndAnEmptyBar) {
+  static std::vector<std::string> window;  // rows 9..14, columns 22..57, at the first block
+  static uint8_t title_attr, frame_attr;
+  static std::string status;
+  for (int write : {0, 1}) {
+    SCOPED_TRACE(write ? "write" : "read");
+    radio::reset(SIM_VHF);
+    sim_demo_image(radio::sim().eeprom);
+    edit_as_radio();
+    window.clear();
+    radio::on_send([](uint8_t first) {
+      if ((first != 'R' && first != 'W') || !window.empty()) return;
+      for (int y = 9; y <= 14; y++) window.push_back(text(22, y, 36));
+      title_attr = attr(33, 10);
+      frame_attr = attr(22, 10);
+      status = row(24);
+    });
+    start([write] { radio_transfer(write); });
+    key(KEY_ENTER);
+    ASSERT_EQ(window.size(), 6u);
+    const std::string h(34, '\xCD');
+    EXPECT_EQ(window[0], "\xC9" + h + "\xBB");
+    EXPECT_EQ(window[1], std::string("\xBA          ") + (write ? "Now Data Writing." : "Now Data Reading.") +
+                             "       \xBA");
+    EXPECT_EQ(window[2], "\xC7" + std::string(34, '\xC4') + "\xB6");
+    EXPECT_EQ(window[3], "\xBA Block  0" + std::string(21, ' ') + "0 % \xBA");  // block 0, 0 %
+    EXPECT_EQ(window[4], "\xBA " + std::string(32, '\xB0') + " \xBA");
+    EXPECT_EQ(window[5], "\xC8" + h + "\xBC");
+    EXPECT_EQ(frame_attr, g.setup.attr[COLOUR_WINDOW]);
+    EXPECT_EQ(title_attr, g.setup.attr[COLOUR_WINDOW] ^ 0x80);  // it blinks
+    EXPECT_EQ(status, std::string(80, ' '));  // no key help while the radio is busy
+    EXPECT_TRUE(shows(write ? "Done writing the PC data." : "Done reading the radio data."));
+    key(KEY_ENTER);
+    ASSERT_TRUE(finished());
+  }
+}
+
 TEST_F(Transfer, ProgressShowsBlockPercentageAndBar) {
   const struct { uint16_t total, done; const char* block; const char* percent; int cells; } cases[] = {
       {10, 0, "  0", "  0", 0},
@@ -146,20 +183,30 @@ TEST_F(Transfer, RadioWithoutModelTypeIsRefusedForReadAndAskedForWrite) {
   }
 }
 
-TEST_F(Transfer, WriteIgnoresTheLowNibbleOfTheFixedByte) {
-  edit_as_radio();
-  radio::sim().eeprom[0x3D2] = 0xF5;
-  start([] { write_to_radio(); });
-  key(KEY_ENTER);
-  EXPECT_TRUE(shows("Done writing the PC data."));
-}
-
-TEST_F(Transfer, WriteToAnotherModelIsTheWrongType) {
-  // The edit data are the default UHF model, the radio a VHF one.
-  start([] { write_to_radio(); });
-  key(KEY_ENTER);
-  EXPECT_TRUE(shows("Check radio type. Retry or Cancel ?"));
-  EXPECT_EQ(count(radio::transcript(), "> 57"), 0);
+TEST_F(Transfer, WriteGoesOnlyToTheRadioTheEditDataName) {
+  const struct { const char* name; bool named; uint8_t fixed; bool written; } cases[] = {
+      {"the low nibble of the fixed byte differs", true, 0xF5, true},
+      {"another model: the edit data are the default UHF one", false, 0xF0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    radio::reset(SIM_VHF);
+    sim_demo_image(radio::sim().eeprom);
+    radio::sim().eeprom[0x3D2] = c.fixed;
+    set_defaults(false);
+    if (c.named) edit_as_radio();
+    start([] { write_to_radio(); });
+    key(KEY_ENTER);
+    EXPECT_EQ(shows("Done writing the PC data."), c.written);
+    EXPECT_EQ(shows("Check radio type. Retry or Cancel ?"), !c.written);
+    if (!c.written) {
+      EXPECT_TRUE(highlighted(45, 12));  // Cancel preselected
+    }
+    EXPECT_EQ(count(radio::transcript(), "> 57"), c.written ? 123 : 0);
+    key(KEY_ENTER);
+    ASSERT_TRUE(finished());
+    EXPECT_FALSE(radio::line_open());
+  }
 }
 
 TEST_F(Transfer, WriteStopsAtTheModelCode) {
@@ -205,6 +252,46 @@ TEST_F(Transfer, FailedReadLeavesTheEditDataAndRetryStartsOverWithAFreshLink) {
   // The radio stayed in programming mode: the new link starts with the identify request.
   EXPECT_EQ(radio::transcript().rfind("> 02 | <", 0), 0u);
   EXPECT_TRUE(edit_is(radio::sim().eeprom));
+}
+
+TEST_F(Transfer, FailedWriteStopsAtTheBlockTheRadioDidNotAcknowledge) {
+  // The radio answers identify (8 bytes and the acknowledge), then one acknowledge a block:
+  // answer byte 9 + n is block n's.
+  const struct { const char* name; bool silent; } cases[] = {{"silence", true}, {"a wrong byte", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    radio::reset(SIM_VHF);
+    radio::enter_programming();
+    sim_demo_image(radio::sim().eeprom);
+    uint8_t radio_before[1024];
+    std::memcpy(radio_before, radio::sim().eeprom, sizeof radio_before);
+    set_defaults(false);
+    edit_as_radio();
+    for (int i = 0; i < 0x3D0; i++) g.model.edit[i] = uint8_t(i * 3);
+    uint8_t edit[1024];
+    std::memcpy(edit, g.model.edit, sizeof edit);
+    if (c.silent) {
+      radio::sim().silent_after = 9 + 40;
+    } else {
+      radio::sim().wrong_at = 9 + 40;
+      radio::sim().wrong_value = 0x15;
+    }
+    start([] { write_to_radio(); });
+    key(KEY_ENTER);
+    EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+    EXPECT_FALSE(shows("Done writing"));
+    std::string t = radio::transcript();
+    EXPECT_EQ(count(t, "> 57"), 41);  // nothing after the block that failed
+    EXPECT_TRUE(edit_is(edit));
+    // The radio keeps the 41 blocks it took, and the rest of its own.
+    const uint8_t* e = radio::sim().eeprom;
+    EXPECT_EQ(std::memcmp(e, edit, 41 * 8), 0);
+    EXPECT_EQ(std::memcmp(e + 41 * 8, radio_before + 41 * 8, 1024 - 41 * 8), 0);
+    key(key_for_char('c'));
+    ASSERT_TRUE(finished());
+    EXPECT_NE(g.screen.command, CMD_ESC);
+    EXPECT_FALSE(radio::line_open());
+  }
 }
 
 TEST_F(Transfer, UnpluggedCableGivesCheckConnectionUntilCancelled) {
