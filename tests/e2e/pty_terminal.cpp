@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -108,6 +109,12 @@ Terminal::Terminal(const Launch& launch) : keyboard_(launch.keyboard) {
   }
   dir_ = tmpl;
   for (const std::string& d : {home(), config_home(), data_home(), cwd()}) mkdir(d.c_str(), 0700);
+  for (const auto& [path, bytes] : launch.files) {
+    std::filesystem::path file = dir_ + "/" + path;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    if (!out.write(bytes.data(), std::streamsize(bytes.size())).flush()) ADD_FAILURE() << "cannot write " << file;
+  }
 
   vt_ = vterm_new(launch.rows, launch.cols);
   vterm_set_utf8(vt_, 1);

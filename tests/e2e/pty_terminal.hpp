@@ -43,6 +43,9 @@ struct Launch {
   std::vector<std::string> args;                             // after the program's name
   std::vector<std::pair<std::string, std::string>> env;      // set in the program's environment
   std::vector<std::string> unset;                            // removed from it
+  // Files written before the program starts, by path within the test's temporary directory
+  // ("cwd/VRC38T.BK", "config/vrc38t/vrc38t.toml"), with their bytes.
+  std::vector<std::pair<std::string, std::string>> files;
   int cols = 80, rows = 25;
   std::string binary = VRC38T_BIN;
 };

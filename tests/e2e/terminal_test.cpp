@@ -4,6 +4,10 @@
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "e2e/pty_terminal.hpp"
 
@@ -54,22 +58,15 @@ TEST_P(EachKeyboard, TapOfAltOpensTheMenuEscClosesItF3Exits) {
   EXPECT_EQ(pushed, GetParam() == e2e::KITTY) << "the kitty keyboard mode is pushed only where answered";
 }
 
-TEST_P(EachKeyboard, SigtermLeavesTheTerminalInNormalMode) {
-  Terminal t(launch());
-  to_main_screen(t);
-  t.signal(SIGTERM);
-  ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.exit_code(), 128 + SIGTERM);
-  EXPECT_EQ(t.restore_problem(), "");
-}
-
-TEST_P(EachKeyboard, SighupLeavesTheTerminalInNormalMode) {
-  Terminal t(launch());
-  ASSERT_TRUE(t.wait_text(START));
-  t.signal(SIGHUP);
-  ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.exit_code(), 128 + SIGHUP);
-  EXPECT_EQ(t.restore_problem(), "");
+TEST_P(EachKeyboard, SignalsThatEndTheProgramLeaveTheTerminalInNormalMode) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    Terminal t(launch());
+    to_main_screen(t);
+    t.signal(sig);
+    ASSERT_TRUE(t.wait_exit()) << strsignal(sig);
+    EXPECT_EQ(t.exit_code(), 128 + sig) << strsignal(sig);
+    EXPECT_EQ(t.restore_problem(), "") << strsignal(sig);
+  }
 }
 
 TEST_P(EachKeyboard, ACrashLeavesTheTerminalInNormalModeAndStillCrashes) {
@@ -174,33 +171,106 @@ TEST(Colours, OtherTerminalsGetTheSixteenColours) {
   EXPECT_EQ(c.fg.indexed.idx, 15);
 }
 
-TEST(Colours, NoColorAndMonoGiveAttributesWithoutColours) {
-  e2e::Launch no_color, mono;
-  no_color.env = {{"NO_COLOR", "1"}};
-  mono.args = {"--mono"};
-  for (const e2e::Launch& l : {no_color, mono}) {
+// Settings of a colour display: the colour mode byte (10) says colour, the paths are the defaults.
+std::string colour_settings() {
+  std::string bk(80, '\0');
+  bk.replace(0, 10, "\x1f\x1e\x70\x1f\x70\x4f\x70\x3f\x1e\x08");
+  bk.replace(12, 14, "A:\\VRC38T\\DATA");
+  bk.replace(40, 9, "A:\\VRC38T");
+  return bk;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A terminal without colours gets attributes only, and the program is told of a monochrome
+// adapter: it takes the Black & White colours and keeps that in its settings.
+TEST(Colours, WithoutColoursTheProgramSeesAMonochromeAdapter) {
+  struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::vector<std::string> args;
+    bool mono;
+  } cases[] = {
+      {"a colour terminal", {}, {}, false},
+      {"NO_COLOR", {{"NO_COLOR", "1"}}, {}, true},
+      {"NO_COLOR empty", {{"NO_COLOR", ""}}, {}, false},
+      {"TERM=dumb", {{"TERM", "dumb"}}, {}, true},
+      {"--mono", {}, {"--mono"}, true},
+  };
+  for (const auto& c : cases) {
+    e2e::Launch l;
+    l.env = c.env;
+    l.args = c.args;
+    l.files = {{"cwd/VRC38T.BK", colour_settings()}};
     Terminal t(l);
-    ASSERT_TRUE(t.wait_text(START));
-    EXPECT_TRUE(t.cell(0, 0).attrs.bold);  // the frame's bright white
+    ASSERT_TRUE(t.wait_text(START)) << c.what;
+    bool coloured = false;
     for (int y = 0; y < 25; y++)
       for (int x = 0; x < 80; x++) {
-        VTermScreenCell c = t.cell(x, y);
-        ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&c.fg) && VTERM_COLOR_IS_DEFAULT_BG(&c.bg)) << x << "," << y;
+        VTermScreenCell cell = t.cell(x, y);
+        if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) coloured = true;
       }
+    EXPECT_EQ(coloured, !c.mono) << c.what;
+    if (c.mono) {
+      EXPECT_TRUE(t.cell(0, 0).attrs.bold) << c.what;  // the frame's bright white
+    }
+    to_main_screen(t);
+    exit_program(t);
+    std::string bk = read_file(t.cwd() + "/VRC38T.BK");
+    ASSERT_EQ(bk.size(), 80u) << c.what;
+    EXPECT_EQ(bk[10], c.mono ? 1 : 0) << c.what;
   }
 }
 
-TEST(Shell, GoToDosRunsTheShellInTheNormalScreenAndComesBack) {
-  e2e::Launch l;
+// What cannot start is refused before the terminal is touched: a message, status 2, and not one
+// control sequence.
+TEST(CommandLine, ABadConfigurationOrCommandLineIsRefusedBeforeTheTerminalIsTouched) {
+  struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string config;
+    const char* says;
+  } cases[] = {
+      {"a wrong line in the configuration", {}, "[drives]\nA = \"/x\"\nB = 5\n", "vrc38t.toml:3: [drives] B must be"},
+      {"a syntax error in it", {}, "[ports\n", "vrc38t.toml:1: "},
+      {"--config names a missing file", {"--config", "missing.toml"}, "", "missing.toml: No such file"},
+      {"an unknown option", {"--bogus"}, "", "unknown option '--bogus'"},
+  };
+  for (const auto& c : cases) {
+    e2e::Launch l;
+    l.args = c.args;
+    if (!c.config.empty()) l.files = {{"config/vrc38t/vrc38t.toml", c.config}};
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_exit()) << c.what;
+    EXPECT_EQ(t.exit_code(), 2) << c.what;
+    EXPECT_NE(t.output().find(c.says), std::string::npos) << c.what << ": " << t.output();
+    EXPECT_EQ(t.output().find('\x1b'), std::string::npos) << c.what << ": " << t.output();
+  }
+}
+
+// The kitty keyboard mode is pushed and not popped since.
+bool kitty_mode_on(const std::string& out) {
+  size_t push = out.rfind("\x1b[>27u"), pop = out.rfind("\x1b[<u");
+  return push != std::string::npos && (pop == std::string::npos || pop < push);
+}
+
+TEST_P(EachKeyboard, GoToDosRunsTheShellInTheNormalScreenAndComesBack) {
+  e2e::Launch l = launch();
   l.env = {{"SHELL", "/bin/sh"}, {"PS1", "$ "}};
   Terminal t(l);
   to_main_screen(t);
   t.tap_alt();
   ASSERT_TRUE(t.wait_text("Go to dos"));
-  t.type("g");
+  // In kitty only the press: its release would come in the shell's keyboard mode, as plain text.
+  if (GetParam() == e2e::KITTY) t.send("\x1b[103u");
+  else t.type("g");
   ASSERT_TRUE(t.wait_text("$ "));
   EXPECT_FALSE(t.alternate_screen());
   EXPECT_TRUE(t.cursor_visible());
+  EXPECT_FALSE(kitty_mode_on(t.output())) << "the shell gets the keyboard as it was";
   // The shell escape's box stands above the prompt, which starts on row 5.
   EXPECT_NE(t.row(2).find("Type EXIT to return to ZEP"), std::string::npos) << t.screen();
   EXPECT_EQ(t.row(5).rfind("$ ", 0), 0u) << t.screen();
@@ -209,6 +279,7 @@ TEST(Shell, GoToDosRunsTheShellInTheNormalScreenAndComesBack) {
   t.send("exit\r");
   ASSERT_TRUE(t.wait_row(24, MAIN));
   EXPECT_TRUE(t.alternate_screen());
+  EXPECT_EQ(kitty_mode_on(t.output()), GetParam() == e2e::KITTY);
   EXPECT_EQ(t.screen().find("shell-42"), std::string::npos);
   exit_program(t);
   EXPECT_EQ(t.exit_code(), 0);
