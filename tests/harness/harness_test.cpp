@@ -217,6 +217,12 @@ TEST_F(Harness, ConsolePrintIsTeletypeOutputAtTheCursor) {
   EXPECT_EQ(text(0, 24, 4), "    ");
   EXPECT_EQ(text(0, 5, 2), "c ");
   EXPECT_EQ(cursor_y(), 24);
+  // Backspace moves back (not past the left edge), the bell beeps.
+  set_cursor(0, 10);
+  console_print("\bxy\bz\a");
+  EXPECT_EQ(text(0, 10, 3), "xz ");
+  EXPECT_EQ(cursor_x(), 2);
+  EXPECT_EQ(beeps(), 1);
 }
 
 TEST_F(Harness, CursorShapeHidesTheCursor) {

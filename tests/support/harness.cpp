@@ -189,10 +189,6 @@ void set_equipment(uint16_t word) {
   host.equipment = word;
 }
 
-uint16_t equipment_word(bool mono, int serial_ports, int diskettes) {
-  return headless::equipment_word(mono, serial_ports, diskettes);
-}
-
 // Reading the page.
 
 char ch(int x, int y) { return char(host.page[(y * SCREEN_COLS + x) * 2]); }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "host/clock.hpp"
+#include "host/equipment.hpp"
 #include "host/keyboard.hpp"
 
 namespace harness {
@@ -49,7 +50,7 @@ void queue_key(uint16_t key);
 void advance_ms(int ms);                // moves the virtual clock on, then settles
 void set_local_time(const LocalTime& t);
 void set_equipment(uint16_t word);      // what equipment() reports from now on
-uint16_t equipment_word(bool mono, int serial_ports, int diskettes);  // a word for set_equipment
+using ::equipment_word;                 // a word for set_equipment (host/equipment.hpp)
 
 // Reading the page and what the program did.
 char ch(int x, int y);                  // character byte of a cell

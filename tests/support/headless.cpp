@@ -16,12 +16,6 @@ namespace headless {
 
 Host host;
 
-uint16_t equipment_word(bool mono, int serial_ports, int diskettes) {
-  uint16_t word = uint16_t((mono ? 3 : 2) << 4 | (serial_ports & 7) << 9);
-  if (diskettes > 0) word |= uint16_t(1 | ((diskettes - 1) & 3) << 6);
-  return word;
-}
-
 void reset() {
   std::lock_guard lock(host.m);
   std::memset(host.page, 0, sizeof host.page);
@@ -194,34 +188,13 @@ uint16_t equipment() {
   return host.equipment;
 }
 
-// Teletype output: characters at the cursor, the attributes stay; the page scrolls up at the
-// bottom as the BIOS teletype does.
+// Teletype output, kept in the console buffer too (the bell beeps: speaker() takes the lock).
 void console_print(const char* text) {
   {
     std::lock_guard lock(host.m);
     host.console += text;
   }
-  if (host.cursor_col < 0 || host.cursor_col >= SCREEN_COLS) host.cursor_col = 0;
-  if (host.cursor_row < 0 || host.cursor_row >= SCREEN_ROWS) host.cursor_row = SCREEN_ROWS - 1;
-  for (const char* p = text; *p; p++) {
-    if (*p == '\n') {
-      host.cursor_col = 0;
-      host.cursor_row++;
-    } else if (*p == '\r') {
-      host.cursor_col = 0;
-    } else {
-      host.page[(host.cursor_row * SCREEN_COLS + host.cursor_col) * 2] = uint8_t(*p);
-      if (++host.cursor_col == SCREEN_COLS) {
-        host.cursor_col = 0;
-        host.cursor_row++;
-      }
-    }
-    if (host.cursor_row == SCREEN_ROWS) {
-      std::memmove(host.page, host.page + SCREEN_COLS * 2, SCREEN_COLS * (SCREEN_ROWS - 1) * 2);
-      for (int x = 0; x < SCREEN_COLS; x++) host.page[((SCREEN_ROWS - 1) * SCREEN_COLS + x) * 2] = ' ';
-      host.cursor_row = SCREEN_ROWS - 1;
-    }
-  }
+  teletype(host.page, &host.cursor_col, &host.cursor_row, text);
 }
 
 int run_shell() {

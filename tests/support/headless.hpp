@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/clock.hpp"
+#include "host/equipment.hpp"
 #include "host/video.hpp"
 
 // The virtual clock in microseconds. Time passes only when a test or the simulated radio moves
@@ -21,8 +22,7 @@ void advance_virtual_us(uint64_t us);
 
 namespace headless {
 
-// The equipment word of a machine: colour or monochrome adapter, serial ports, diskettes.
-uint16_t equipment_word(bool mono, int serial_ports, int diskettes);
+using ::equipment_word;  // host/equipment.hpp
 
 struct Host {
   std::mutex m;
