@@ -71,15 +71,23 @@ void start(e2e::Terminal& t) {
   ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
 }
 
-// Program menu, then the item with the hot letter.
+// The first item of each pull-down, in the order Right goes through them.
+const char* const PULLDOWN_FIRST_ITEMS[] = {"Load", "Model Confirm", "Key assignment",
+                                            "Read from radio", "Communication port", "General help"};
+constexpr int PULLDOWNS = 6, PROGRAM_PULLDOWN = 3;
+
+// Program menu, then the item with the hot letter. The bar opens on the pull-down last used;
+// each Right waits for the next one, so a slow program is never sent past Program.
 void program_item(e2e::Terminal& t, const char* letter) {
   t.tap_alt();
-  ASSERT_TRUE(t.wait_row(0, "Program"));
-  for (int i = 0; i < 6 && t.screen().find("Read from radio") == std::string::npos; i++) {
+  ASSERT_TRUE(t.wait_row(24, "Enter:Select"));  // drawn with the pull-down
+  int at = 0;
+  while (at < PULLDOWNS && t.row(2).find(PULLDOWN_FIRST_ITEMS[at]) == std::string::npos) at++;
+  ASSERT_LT(at, PULLDOWNS) << t.screen();
+  for (; at != PROGRAM_PULLDOWN; at = (at + 1) % PULLDOWNS) {
     t.key(e2e::RIGHT);
-    t.pump(50);
+    ASSERT_TRUE(t.wait_row(2, PULLDOWN_FIRST_ITEMS[(at + 1) % PULLDOWNS]));
   }
-  ASSERT_TRUE(t.wait_text("Read from radio"));
   t.type(letter);
 }
 
