@@ -99,20 +99,32 @@ TEST_P(EachKeyboard, AfterAStopTheModesAreSetAgainAndThePageRedrawn) {
   EXPECT_EQ(t.restore_problem(), "");
 }
 
-TEST(Kitty, ShiftHeldAndReleasedAloneDoesNotDisturbTheMainScreen) {
+// Rows 0-22 of the screen (the clock below them ticks).
+std::string rows_above_clock(Terminal& t) {
+  std::string s;
+  for (int y = 0; y < 23; y++) s += t.row(y) + "\n";
+  return s;
+}
+
+TEST(Kitty, ShiftHeldShowsItsKeysAndModifiersAloneLeaveTheMainScreenAsItWas) {
   e2e::Launch l;
   l.keyboard = e2e::KITTY;
   Terminal t(l);
   to_main_screen(t);
-  std::string before = t.screen();
+  std::string before = rows_above_clock(t);
   t.press(e2e::SHIFT);
+  ASSERT_TRUE(t.wait_row(24, "F10:Del"));  // the status row's Shift text while Shift is held
+  EXPECT_EQ(t.row(24).substr(0, 2), "S+");
   t.release(e2e::SHIFT);
+  ASSERT_TRUE(t.wait_row(24, MAIN));
   t.press(e2e::CTRL);
   t.release(e2e::CTRL);
-  t.tap_alt();
+  t.tap_alt();  // after the Ctrl tap: when the menu shows, Ctrl had its turn
   ASSERT_TRUE(t.wait_text(FILE_MENU));
   t.tap_alt();  // back one level: the menu closes again
   ASSERT_TRUE(t.wait_gone(FILE_MENU));
+  ASSERT_TRUE(t.wait_row(24, MAIN));
+  EXPECT_EQ(rows_above_clock(t), before);
   exit_program(t);
   EXPECT_EQ(t.restore_problem(), "");
 }
