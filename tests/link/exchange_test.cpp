@@ -83,6 +83,24 @@ TEST_F(Exchange, SilenceEndsAnAnswerAtTheFifthTickOrTheNineteenthWithTheLongFlag
   }
 }
 
+TEST_F(Exchange, TransmitterThatTakesNoByteFailsTheSendAtTheEighteenthTick) {
+  radio::enter_programming();
+  ASSERT_EQ(link_start(), 0);
+  radio::hold_transmitter(true);
+  wait_bios_tick();
+  uint32_t start = ticks();
+  EXPECT_EQ(link_put_byte(0x02), -1);
+  EXPECT_EQ(ticks() - start, 18u);
+  uint8_t answer[8];
+  EXPECT_EQ(radio_identify(answer), 1);
+  EXPECT_EQ(radio::transcript(), "");
+  radio::hold_transmitter(false);
+  EXPECT_EQ(radio_identify(answer), 0);
+  link_close();
+  radio::hold_transmitter(true);
+  EXPECT_EQ(radio_connect(CONNECT_READ), CONNECT_LINK_FAILED);
+}
+
 TEST_F(Exchange, AnAnswerStartingJustBeforeTheLimitIsTaken) {
   // The identify answer begins late: in the last tick the limit allows, or one tick later.
   const struct { int long_answer; int tick; int result; } cases[] = {

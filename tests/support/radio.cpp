@@ -24,6 +24,7 @@ struct Line {
   std::vector<Entry> log;
   bool new_send;           // the next byte sent starts a new entry
   std::string fail;
+  bool held;
   int opens;
   uint32_t speed;
   std::string modem;
@@ -76,6 +77,7 @@ void reset(SimModel model) {
   line.log.clear();
   line.new_send = true;
   line.fail.clear();
+  line.held = false;
   line.opens = 0;
   line.speed = 0;
   line.modem.clear();
@@ -120,6 +122,7 @@ void inject(uint8_t byte) {
 }
 
 void fail_open(const char* reason) { line.fail = reason; }
+void hold_transmitter(bool held) { line.held = held; }
 bool line_open() { return line.open; }
 int opens() { return line.opens; }
 uint32_t speed() { return line.speed; }
@@ -166,6 +169,7 @@ void serial_modem_lines(bool dtr, bool rts) {
 
 int serial_write(const uint8_t* bytes, int count) {
   if (!line.open) return -1;
+  if (line.held) return 0;
   if (line.new_send && count > 0 && line.on_send) line.on_send(bytes[0]);
   uint64_t now = virtual_us();
   for (int i = 0; i < count; i++) {
@@ -195,7 +199,10 @@ void serial_discard_input() {
 }
 
 void serial_wait(uint32_t tick, bool for_write) {
-  if (for_write) return;  // the transmitter never stays full
+  if (for_write) {
+    if (line.held) wait_until_tick(tick);
+    return;
+  }
   pump();
   if (!line.arrived.empty()) return;
   uint64_t due;

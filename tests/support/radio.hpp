@@ -33,6 +33,8 @@ std::string hex(const std::vector<uint8_t>& bytes);
 void inject(uint8_t byte);
 // While reason is not empty, opening the line fails with it.
 void fail_open(const char* reason);
+// While held, the program's transmitter takes no byte (a line stuck by flow control).
+void hold_transmitter(bool held);
 bool line_open();
 int opens();                   // lines opened since reset
 uint32_t speed();              // the speed last set on the line, 0 before the first
