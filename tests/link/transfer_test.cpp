@@ -48,6 +48,7 @@ TEST_F(Transfer, ReadCopiesTheRadioIntoTheEditData) {
   EXPECT_TRUE(shows("Read data from the radio."));
   key(KEY_ENTER);
   EXPECT_TRUE(shows("Done reading the radio data."));
+  EXPECT_EQ(beeps(), 1);
   EXPECT_TRUE(edit_is(radio::sim().eeprom));
   key(KEY_ENTER);
   ASSERT_TRUE(finished());
@@ -144,6 +145,7 @@ TEST_F(Transfer, BlankRadioCanBeWrittenButNotRead) {
   key(KEY_ENTER);
   EXPECT_TRUE(shows("Check radio type. Retry or Cancel ?"));
   EXPECT_TRUE(highlighted(45, 12));  // Cancel preselected
+  EXPECT_EQ(beeps(), 2);
   key(KEY_ENTER);
   ASSERT_TRUE(finished());
   EXPECT_TRUE(edit_is(before));
@@ -299,6 +301,7 @@ TEST_F(Transfer, UnpluggedCableGivesCheckConnectionUntilCancelled) {
   start([] { read_from_radio(); });
   key(KEY_ENTER);
   EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+  EXPECT_EQ(beeps(), 2);
   // The status row tells why the port did not open, in place of the dialog's key help.
   EXPECT_EQ(text(2, 24, 40), "/dev/ttyUSB0: No such file or directory ");
   key(KEY_ENTER);  // Retry: fails again
