@@ -293,6 +293,12 @@ const std::string& Terminal::output() {
 
 std::string Terminal::restore_problem() {
   if (!exited_) return "the program still runs";
+  return modes_problem();
+}
+
+std::string Terminal::modes_problem() {
+  while (read_some(0)) {
+  }
   auto last = [&](const char* s) {
     size_t p = out_.rfind(s);
     return p == std::string::npos ? -1L : long(p);
@@ -499,6 +505,27 @@ void Terminal::stop_and_continue() {
   static const char shell[] = "\x1b[H\x1b[2J$ fg\r\n";
   feed(shell, sizeof shell - 1);
   kill(pid_, SIGCONT);
+}
+
+bool Terminal::suspend() {
+  pid_t group = tcgetpgrp(master_);
+  if (group <= 0) return false;
+  kill(-group, SIGTSTP);
+  std::string stat = "/proc/" + std::to_string(group) + "/stat";
+  int64_t deadline = now_ms() + WAIT_MS;
+  for (;;) {
+    // The state follows the command name, which is in parentheses: "pid (name) T ...".
+    std::ifstream in(stat);
+    std::string line;
+    std::getline(in, line);
+    size_t paren = line.rfind(')');
+    if (paren != std::string::npos && line.compare(paren + 1, 2, " T") == 0) break;
+    if (now_ms() > deadline) return false;
+    read_some(10);  // what it writes before it stops
+  }
+  while (read_some(0)) {
+  }
+  return true;
 }
 
 }  // namespace e2e

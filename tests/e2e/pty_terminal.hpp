@@ -95,6 +95,10 @@ struct Terminal {
   // The program is stopped (SIGSTOP) while a shell has the terminal, which puts it back in
   // cooked mode and clears the screen; then it is continued (SIGCONT).
   void stop_and_continue();
+  // SIGTSTP to the terminal's foreground process group, as a shell's job control sends it; true
+  // once that group has stopped. Only a program started by a job-control shell (which then puts
+  // it in the foreground again) can stop: the kernel drops the stop for an orphaned group.
+  bool suspend();
   bool wait_exit(int ms = WAIT_MS);
   bool exited();
   int exit_code();    // the exit status, -1 when it ended by a signal or still runs
@@ -103,6 +107,8 @@ struct Terminal {
   // After the program has ended: "" when it left the terminal as it found it (alternate screen
   // left, the kitty keyboard mode popped, cursor shown, cooked mode with echo), else what is wrong.
   std::string restore_problem();
+  // The same while it is stopped (or in the shell escape).
+  std::string modes_problem();
 
   // The temporary directories the program sees.
   std::string home() const { return dir_ + "/home"; }

@@ -59,7 +59,7 @@ TEST_P(EachKeyboard, TapOfAltOpensTheMenuEscClosesItF3Exits) {
 }
 
 TEST_P(EachKeyboard, SignalsThatEndTheProgramLeaveTheTerminalInNormalMode) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
     Terminal t(launch());
     to_main_screen(t);
     t.signal(sig);
@@ -104,6 +104,28 @@ std::string rows_above_clock(Terminal& t) {
   std::string s;
   for (int y = 0; y < 23; y++) s += t.row(y) + "\n";
   return s;
+}
+
+// Started by a shell with job control, as a user starts it: a stop asked for (kill -TSTP) gives
+// the shell the terminal as it was, and fg brings the program back with its modes and its page.
+TEST_P(EachKeyboard, AStopGivesTheShellTheTerminalAsItWasUntilFgContinuesTheProgram) {
+  e2e::Launch l = launch();
+  l.binary = "/bin/sh";
+  l.args = {"-mc", "\"$0\"; read x; fg", VRC38T_BIN};
+  Terminal t(l);
+  to_main_screen(t);
+  ASSERT_TRUE(t.suspend());
+  EXPECT_EQ(t.modes_problem(), "");
+  t.send("\r");  // the shell's read ends; fg continues the program
+  ASSERT_TRUE(t.wait_row(24, MAIN));
+  EXPECT_TRUE(t.alternate_screen());
+  t.tap_alt();
+  ASSERT_TRUE(t.wait_text(FILE_MENU));
+  t.key(e2e::ESC);
+  ASSERT_TRUE(t.wait_gone(FILE_MENU));
+  exit_program(t);
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_EQ(t.restore_problem(), "");
 }
 
 TEST(Kitty, ShiftHeldShowsItsKeysAndModifiersAloneLeaveTheMainScreenAsItWas) {

@@ -85,16 +85,44 @@ static void on_crash_signal(int sig, siginfo_t* info, void*) {
   if (info->si_code <= 0) raise(sig);
 }
 
-// A resize, or a return after the process was stopped (the shell that took the terminal meanwhile
-// may have changed its modes): wait_input sets the modes again if need be and draws everything.
-static void on_resize(int sig) {
-  int saved_errno = errno;
-  if (sig == SIGCONT) tty_continued = 1;
+// Wakes wait_input to draw everything, after the modes are set again if continued says so.
+static void ask_redraw(bool continued) {
+  if (continued) tty_continued = 1;
   tty_resized = 1;
   char b = 0;
   if (write(tty.wake[1], &b, 1) < 0) {
     // The pipe is full: a wake is waiting already.
   }
+}
+
+// A stop asked for (SIGTSTP): the terminal as it was while the process is stopped, so that the
+// shell that takes it meanwhile is not left with our modes. The kernel drops the stop in a process
+// group no shell controls (an orphaned one); either way the modes are set again afterwards.
+static struct sigaction stop_action;
+
+static void on_stop_signal(int) {
+  int saved_errno = errno;
+  bool active = tty_active;
+  tty_leave();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);  // stopped here until SIGCONT
+  sigaction(SIGTSTP, &stop_action, nullptr);
+  if (active) {
+    tty_active = 1;
+    ask_redraw(true);
+  }
+  errno = saved_errno;
+}
+
+// A resize, or a return after the process was stopped (the shell that took the terminal meanwhile
+// may have changed its modes): wait_input sets the modes again if need be and draws everything.
+static void on_resize(int sig) {
+  int saved_errno = errno;
+  ask_redraw(sig == SIGCONT);
   errno = saved_errno;
 }
 
@@ -102,7 +130,14 @@ static void install_handlers() {
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_quit_signal;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  // Every signal whose default action ends the process ends it here with the terminal restored
+  // (the faults below go on to the handler they had before); SIGTRAP stays a debugger's.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                  SIGPWR, SIGXCPU, SIGXFSZ, SIGSYS})
+    sigaction(sig, &sa, nullptr);
+  stop_action = sa;
+  stop_action.sa_handler = on_stop_signal;
+  sigaction(SIGTSTP, &stop_action, nullptr);
   sa.sa_sigaction = on_crash_signal;
   sa.sa_flags = SA_SIGINFO | SA_NODEFER;
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, &crash_before[sig]);
