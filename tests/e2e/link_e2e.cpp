@@ -272,8 +272,8 @@ TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsF
     EXPECT_EQ(on, h.exclusive ? 1 : 0);
     ioctl(holder, TIOCNXCL);
     close(holder);
-    t.key(e2e::ENTER);  // Retry
-    ASSERT_TRUE(t.wait_text("Done reading the radio data."));
+    t.key(e2e::ENTER);  // Retry: the blocks come in
+    ASSERT_TRUE(t.wait_text("Block  2"));
   }
 }
 
