@@ -33,6 +33,19 @@ void exit_program(Terminal& t) {
   ASSERT_TRUE(t.wait_exit());
 }
 
+// The keys reach the program in its modes: a tap of Alt opens the menu, Esc closes it; then F3
+// ends the program with the terminal restored.
+void menu_opens_and_exit_restores(Terminal& t) {
+  t.tap_alt();  // in cooked mode the sequence would not reach the program
+  ASSERT_TRUE(t.wait_text(FILE_MENU));
+  t.key(e2e::ESC);
+  ASSERT_TRUE(t.wait_gone(FILE_MENU));
+  ASSERT_TRUE(t.wait_row(24, MAIN));
+  exit_program(t);
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_EQ(t.restore_problem(), "");
+}
+
 struct EachKeyboard : ::testing::TestWithParam<e2e::Keyboard> {
   e2e::Launch launch() {
     e2e::Launch l;
@@ -46,14 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, EachKeyboard, ::testing::Values(e2e::LEGACY,
 TEST_P(EachKeyboard, TapOfAltOpensTheMenuEscClosesItF3Exits) {
   Terminal t(launch());
   to_main_screen(t);
-  t.tap_alt();  // F12 in a legacy terminal
-  ASSERT_TRUE(t.wait_text(FILE_MENU));
-  t.key(e2e::ESC);
-  ASSERT_TRUE(t.wait_gone(FILE_MENU));
-  ASSERT_TRUE(t.wait_row(24, MAIN));
-  exit_program(t);
-  EXPECT_EQ(t.exit_code(), 0);
-  EXPECT_EQ(t.restore_problem(), "");
+  menu_opens_and_exit_restores(t);  // the tap of Alt is F12 in a legacy terminal
   bool pushed = t.output().find("\x1b[>27u") != std::string::npos;
   EXPECT_EQ(pushed, GetParam() == e2e::KITTY) << "the kitty keyboard mode is pushed only where answered";
 }
@@ -90,13 +96,7 @@ TEST_P(EachKeyboard, AfterAStopTheModesAreSetAgainAndThePageRedrawn) {
   t.stop_and_continue();
   ASSERT_TRUE(t.wait_row(24, MAIN));
   EXPECT_EQ(t.screen().find("$ fg"), std::string::npos);
-  t.tap_alt();  // in cooked mode the sequence would not reach the program
-  ASSERT_TRUE(t.wait_text(FILE_MENU));
-  t.key(e2e::ESC);
-  ASSERT_TRUE(t.wait_gone(FILE_MENU));
-  exit_program(t);
-  EXPECT_EQ(t.exit_code(), 0);
-  EXPECT_EQ(t.restore_problem(), "");
+  menu_opens_and_exit_restores(t);
 }
 
 // Rows 0-22 of the screen (the clock below them ticks).
@@ -119,13 +119,7 @@ TEST_P(EachKeyboard, AStopGivesTheShellTheTerminalAsItWasUntilFgContinuesTheProg
   t.send("\r");  // the shell's read ends; fg continues the program
   ASSERT_TRUE(t.wait_row(24, MAIN));
   EXPECT_TRUE(t.alternate_screen());
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_text(FILE_MENU));
-  t.key(e2e::ESC);
-  ASSERT_TRUE(t.wait_gone(FILE_MENU));
-  exit_program(t);
-  EXPECT_EQ(t.exit_code(), 0);
-  EXPECT_EQ(t.restore_problem(), "");
+  menu_opens_and_exit_restores(t);
 }
 
 TEST(Kitty, ShiftHeldShowsItsKeysAndModifiersAloneLeaveTheMainScreenAsItWas) {
