@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -150,6 +151,7 @@ Terminal::Terminal(const Launch& launch) : keyboard_(launch.keyboard) {
     rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);  // a crash test leaves no core file
     if (chdir(cwd().c_str()) != 0) _exit(126);
+    if (launch.nonblocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
     std::vector<char*> argv;
     for (std::string& a : argv_s) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -481,6 +483,48 @@ void Terminal::resize(int cols, int rows) {
   ws.ws_col = uint16_t(cols);
   ws.ws_row = uint16_t(rows);
   ioctl(master_, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH to the program
+}
+
+// The write calls the program has made, from /proc/PID/io ("syscw: N"); -1 when unknown.
+static long write_calls(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long n;
+  while (in >> key >> n)
+    if (key == "syscw:") return n;
+  return -1;
+}
+
+void Terminal::resize_while_output_blocked(int cols, int rows) {
+  while (read_some(0)) {
+  }
+  vterm_set_size(vt_, rows, cols);
+  int slave = open(ptsname(master_), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (slave < 0) {
+    ADD_FAILURE() << "open " << ptsname(master_) << ": " << strerror(errno);
+    return;
+  }
+  static const char nuls[1024] = {};
+  while (write(slave, nuls, sizeof nuls) > 0) {
+  }
+  while (write(slave, nuls, 1) > 0) {
+  }
+  close(slave);
+  long before = write_calls(pid_);
+  winsize ws{};
+  ws.ws_col = uint16_t(cols);
+  ws.ws_row = uint16_t(rows);
+  ioctl(master_, TIOCSWINSZ, &ws);
+  // Nothing is read until the program has tried to write: its SIGWINCH handler wakes it through a
+  // pipe, then it writes the page.
+  int64_t deadline = now_ms() + WAIT_MS;
+  while (before >= 0 && write_calls(pid_) < before + 2) {
+    if (now_ms() > deadline) {
+      ADD_FAILURE() << "the program wrote nothing after the resize";
+      return;
+    }
+    poll(nullptr, 0, 1);
+  }
 }
 
 void Terminal::signal(int sig) {

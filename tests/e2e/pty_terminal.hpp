@@ -47,6 +47,7 @@ struct Launch {
   // ("cwd/VRC38T.BK", "config/vrc38t/vrc38t.toml"), with their bytes.
   std::vector<std::pair<std::string, std::string>> files;
   int cols = 80, rows = 25;
+  bool nonblocking = false;  // the terminal's open file left non-blocking, as some programs leave it
   std::string binary = VRC38T_BIN;
 };
 
@@ -91,6 +92,9 @@ struct Terminal {
 
   // The program.
   void resize(int cols, int rows);  // the terminal changes size (SIGWINCH)
+  // The same while the terminal is slow: what the program writes next finds no room until the
+  // test reads again (its side of the pty is filled with NULs first, which a terminal ignores).
+  void resize_while_output_blocked(int cols, int rows);
   void signal(int sig);
   // The program is stopped (SIGSTOP) while a shell has the terminal, which puts it back in
   // cooked mode and clears the screen; then it is continued (SIGCONT).

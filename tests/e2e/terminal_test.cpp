@@ -177,6 +177,22 @@ TEST(Resize, ASmallTerminalGetsANoticeUntilItIsResized) {
   EXPECT_EQ(t.screen().find("needs a terminal"), std::string::npos);
 }
 
+// A terminal another program left non-blocking, and slow: the frame waits for room.
+TEST(Output, ASlowTerminalLeftNonBlockingGetsWholeFrames) {
+  e2e::Launch l;
+  l.nonblocking = true;
+  Terminal t(l);
+  to_main_screen(t);
+  t.resize(60, 20);
+  ASSERT_TRUE(t.wait_text("this one is 60x20"));
+  t.resize_while_output_blocked(80, 25);  // the whole page again, into a full terminal
+  ASSERT_TRUE(t.wait_row(24, MAIN));
+  EXPECT_EQ(t.cell(0, 1).chars[0], 0x2554u);  // the frame's corners: ╔ ╝
+  EXPECT_EQ(t.cell(79, 23).chars[0], 0x255Du);
+  exit_program(t);
+  EXPECT_EQ(t.restore_problem(), "");
+}
+
 TEST(Colours, TrueColourTerminalsGetTheVgaPalette) {
   e2e::Launch l;
   l.env = {{"COLORTERM", "truecolor"}};

@@ -30,6 +30,10 @@ void tty_write(const char* bytes, size_t n) {
     ssize_t k = write(TTY_OUT, bytes, n);
     if (k < 0) {
       if (errno == EINTR) continue;
+      // A terminal another program left non-blocking, with no room yet (a slow link): wait for
+      // room as a blocking write would, so that no part of a frame or of the restore is lost.
+      pollfd room{TTY_OUT, POLLOUT, 0};
+      if (errno == EAGAIN && poll(&room, 1, 5000) != 0) continue;
       return;  // the terminal is gone; nothing to tell it any more
     }
     bytes += k;
