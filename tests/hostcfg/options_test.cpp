@@ -102,4 +102,23 @@ TEST(HostOptions, DrivesOfTheCommandLineOverrideTheFile) {
   EXPECT_TRUE(cfg.mono);
 }
 
+TEST(HostOptions, ComPortsOfTheCommandLineOverrideTheFile) {
+  Parsed p = parse({"--com2", "/dev/ttyUSB1", "--demo", "memmap"});
+  ASSERT_EQ(p.status, -1) << p.err;
+  EXPECT_TRUE(p.opt.demo);
+  EXPECT_FALSE(p.opt.list_ports);
+  EXPECT_EQ(p.opt.args, (Args{"vrc38t", "memmap"}));
+  HostConfig cfg;
+  cfg.com[0] = "/dev/ttyS0";
+  cfg.com[1] = "/dev/ttyS1";
+  apply_host_options(p.opt, cfg);
+  EXPECT_EQ(cfg.com[0], "/dev/ttyS0");
+  EXPECT_EQ(cfg.com[1], "/dev/ttyUSB1");
+
+  p = parse({"--list-ports"});
+  ASSERT_EQ(p.status, -1) << p.err;
+  EXPECT_TRUE(p.opt.list_ports);
+  EXPECT_EQ(parse({"--com1"}).status, 2);  // a device is needed
+}
+
 }  // namespace
