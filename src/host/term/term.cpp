@@ -41,11 +41,13 @@ void tty_write(const char* bytes, size_t n) {
   }
 }
 
+// tty_active is 1 from the first change of the modes to the last of the restore, so that a signal
+// at any point between restores the terminal.
 void tty_enter() {
+  tty_active = 1;
   tcsetattr(TTY_IN, TCSAFLUSH, &tty.raw);
   tty_write(enter_modes, sizeof enter_modes - 1);
   if (tty.kitty) tty_write(enter_kitty, sizeof enter_kitty - 1);
-  tty_active = 1;
 }
 
 // After a stop: the modes again, whatever the shell that had the terminal did to them. The
@@ -67,10 +69,10 @@ void tty_resume() {
 // Only async-signal-safe calls: the handlers below use it.
 void tty_leave() {
   if (!tty_active) return;
-  tty_active = 0;
   if (tty.kitty) tty_write(leave_kitty, sizeof leave_kitty - 1);
   tty_write(leave_modes, sizeof leave_modes - 1);
   tcsetattr(TTY_IN, TCSADRAIN, &tty.saved);
+  tty_active = 0;
 }
 
 static void on_quit_signal(int sig) {
@@ -90,8 +92,8 @@ static void on_crash_signal(int sig, siginfo_t* info, void*) {
 }
 
 // Wakes wait_input to draw everything, after the modes are set again if continued says so.
-static void ask_redraw(bool continued) {
-  if (continued) tty_continued = 1;
+static void ask_redraw(int continued) {
+  if (continued) tty_continued = continued;
   tty_resized = 1;
   char b = 0;
   if (write(tty.wake[1], &b, 1) < 0) {
@@ -115,10 +117,7 @@ static void on_stop_signal(int) {
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   raise(SIGTSTP);  // stopped here until SIGCONT
   sigaction(SIGTSTP, &stop_action, nullptr);
-  if (active) {
-    tty_active = 1;
-    ask_redraw(true);
-  }
+  if (active) ask_redraw(TTY_LEFT_FOR_STOP);
   errno = saved_errno;
 }
 
@@ -126,7 +125,7 @@ static void on_stop_signal(int) {
 // may have changed its modes): wait_input sets the modes again if need be and draws everything.
 static void on_resize(int sig) {
   int saved_errno = errno;
-  ask_redraw(sig == SIGCONT);
+  ask_redraw(sig == SIGCONT ? TTY_STOPPED : 0);
   errno = saved_errno;
 }
 

@@ -37,10 +37,12 @@ struct Tty {
 extern Tty tty;
 
 // Written from signal handlers: the terminal is in our modes, it was resized, the process was
-// continued after a stop.
+// continued after a stop (TTY_STOPPED: with our modes, which the shell that had the terminal
+// meanwhile may have changed; TTY_LEFT_FOR_STOP: after they were left for a stop asked for).
 extern volatile sig_atomic_t tty_active;
 extern volatile sig_atomic_t tty_resized;
 extern volatile sig_atomic_t tty_continued;
+constexpr int TTY_STOPPED = 1, TTY_LEFT_FOR_STOP = 2;
 
 constexpr int TTY_IN = 0, TTY_OUT = 1;
 
@@ -49,7 +51,7 @@ void tty_write(const char* bytes, size_t n);
 // Our modes on: raw mode, alternate screen, keyboard protocol; and off again (signal-safe).
 void tty_enter();
 void tty_leave();
-void tty_resume();  // the modes set again after the process was stopped
+void tty_resume();  // the modes set again after the process was stopped with them (SIGSTOP)
 // Reads the terminal's size; after a change the page is drawn again or the notice shown.
 void tty_check_size();
 int64_t monotonic_ms();

@@ -27,8 +27,10 @@ void tty_check_size() {
   if (!tty_resized) return;
   tty_resized = 0;
   if (tty_continued) {
+    int how = tty_continued;
     tty_continued = 0;
-    tty_resume();
+    if (how == TTY_LEFT_FOR_STOP) tty_enter();
+    else tty_resume();
   }
   winsize ws{};
   if (ioctl(TTY_OUT, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
