@@ -88,7 +88,7 @@ void flush_keys() {
 }
 
 bool wait_input(int ms) {
-  present();
+  tty_show_page();
   int64_t deadline = monotonic_ms() + (ms > 0 ? ms : 0);
   for (;;) {
     tty_read_input();

@@ -233,7 +233,7 @@ int term_open(const TermOptions& options) {
     char arg = 6;
     tty.linux_console = ioctl(TTY_IN, TIOCLINUX, &arg) == 0;
   }
-  tty_resized = 1;  // the first present() reads the size and draws everything
+  tty_resized = 1;  // the first wait reads the size and draws everything
   return 0;
 }
 

@@ -26,6 +26,7 @@ struct Tty {
   int64_t pending_since_ms;  // when the unfinished key sequence began
 
   uint8_t page[PAGE_BYTES];
+  bool page_changed;         // present() was called since the page was last drawn
   int cursor_col, cursor_row;
   int cursor_start, cursor_end;
   bool speaker_on;
@@ -54,6 +55,8 @@ void tty_leave();
 void tty_resume();  // the modes set again after the process was stopped with them (SIGSTOP)
 // Reads the terminal's size; after a change the page is drawn again or the notice shown.
 void tty_check_size();
+// Draws what changed on the page since it was last drawn; every wait calls it first.
+void tty_show_page();
 int64_t monotonic_ms();
 // Takes what the terminal has sent without waiting; decodes it into the keyboard buffer.
 void tty_read_input();

@@ -46,10 +46,15 @@ void tty_check_size() {
   else draw();
 }
 
-void present() {
+// What the program draws reaches the terminal when it next waits (for a key, a tick or the
+// serial line), so everything one key changes leaves in one write.
+void present() { tty.page_changed = true; }
+
+void tty_show_page() {
   if (!tty_active) return;
   if (tty_resized) tty_check_size();
-  else if (!tty.too_small) draw();
+  else if (tty.page_changed && !tty.too_small) draw();
+  tty.page_changed = false;
 }
 
 void set_cursor(int col, int row) {
