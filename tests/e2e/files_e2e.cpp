@@ -1,20 +1,14 @@
 // Data files in a real terminal: F4 saves into the default drive A:, Load brings a file back.
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "e2e/pty_terminal.hpp"
 
-namespace {
+using e2e::read_file;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+namespace {
 
 void load_first_file(e2e::Terminal& t, const std::string& first) {
   t.tap_alt();

@@ -15,6 +15,8 @@
 namespace fs = std::filesystem;
 using e2e::Terminal;
 
+using e2e::read_file;
+
 namespace {
 
 // The characters of n cells from (x, y); anything outside ASCII as '?'.
@@ -25,11 +27,6 @@ std::string cells(Terminal& t, int x, int y, int n) {
     s += c == 0 ? ' ' : c < 128 ? char(c) : '?';
   }
   return s;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A directory of the test's own, for the shell scripts the program is given as $SHELL.

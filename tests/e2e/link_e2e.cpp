@@ -2,7 +2,6 @@
 // real pseudo-terminal.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <cerrno>
@@ -20,14 +19,9 @@
 
 #include "e2e/pty_terminal.hpp"
 
-namespace {
+using e2e::read_file;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+namespace {
 
 // ht880-sim on a new pseudo-terminal, with its EEPROM in a file of a temporary directory.
 struct SimulatedRadio {

@@ -142,4 +142,7 @@ struct Terminal {
   ScreenModes modes_;
 };
 
+// The whole content of a file the program wrote, "" when there is none.
+std::string read_file(const std::string& path);
+
 }  // namespace e2e

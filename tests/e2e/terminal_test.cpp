@@ -5,11 +5,12 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "e2e/pty_terminal.hpp"
+
+using e2e::read_file;
 
 namespace {
 
@@ -222,11 +223,6 @@ std::string colour_settings() {
   bk.replace(12, 14, "A:\\VRC38T\\DATA");
   bk.replace(40, 9, "A:\\VRC38T");
   return bk;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A terminal without colours gets attributes only, and the program is told of a monochrome
