@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <cerrno>
 #include <csignal>
@@ -180,17 +181,27 @@ TEST(LinkE2E, DemoStartsTheSimulatedRadioAndStopsItOnExit) {
   EXPECT_FALSE(running);
 }
 
+// The status row says why the port did not open: a device that is not there, or none set.
 TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
-  e2e::Launch launch;
-  launch.args = {"--com1", "/dev/vrc38t-no-such-port"};
-  e2e::Terminal t(launch);
-  start(t);
-  start_read(t);
-  ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
-  EXPECT_NE(t.row(24).find("/dev/vrc38t-no-such-port: No such file or directory"), std::string::npos)
-      << t.screen();
-  t.type("c");
-  ASSERT_TRUE(t.wait_gone("Check connection"));
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{"--com1", "/dev/vrc38t-no-such-port"}, "/dev/vrc38t-no-such-port: No such file or directory"},
+      {{}, "COM1: no serial device is set (--com1 DEV, or com1 in [ports])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    e2e::Launch launch;
+    launch.args = c.args;
+    e2e::Terminal t(launch);
+    start(t);
+    start_read(t);
+    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+    EXPECT_NE(t.row(24).find(c.reason), std::string::npos) << t.screen();
+    t.type("c");
+    ASSERT_TRUE(t.wait_gone("Check connection"));
+  }
 }
 
 // A line nobody answers on, which the test holds as a new pseudo-terminal is left (cooked, echo,

@@ -64,7 +64,9 @@ int serial_open(int port) {
   serial_close();
   reason[0] = 0;
   if (port < 0 || port > 1 || !ports[port][0]) {
-    std::snprintf(reason, sizeof reason, "COM%d: no serial device is set for it", port + 1);
+    int n = port + 1;
+    std::snprintf(reason, sizeof reason, "COM%d: no serial device is set (--com%d DEV, or com%d in [ports])",
+                  n, n, n);
     return -1;
   }
   const char* device = ports[port];
