@@ -19,11 +19,11 @@ struct ScreenState {
   uint16_t saved_menu_path;
   uint16_t saved_help_topic;
 
-  uint8_t f2_leave;
+  uint8_t f2_leave;       // set by a caller when F2 must end the line editor's input at once
 
   // Shown by the next choice dialog on its status row instead of its key help (why a serial
   // device would not open); the dialog clears it.
-  char status_note[78];       // set by a caller when F2 must end the line editor's input at once
+  char status_note[78];
 
   // The status row texts last drawn: normal and while Shift is held.
   char status_text[100];
