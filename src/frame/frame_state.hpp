@@ -2,7 +2,6 @@
 // Fields of the state block owned by the program frame: settings, service modes, exit flag.
 #include <cstdint>
 
-constexpr int TUNING_BLOCK = 0x3F0;  // edit data offset of the tuning data block (16 bytes)
 constexpr int TUNING_ITEMS = 7;
 
 struct FrameState {

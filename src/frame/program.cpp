@@ -12,6 +12,7 @@
 #include "host/equipment.hpp"
 #include "host/video.hpp"
 #include "menus/menus.hpp"
+#include "model/layout.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/colours.hpp"
