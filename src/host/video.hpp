@@ -16,4 +16,8 @@ void set_cursor(int col, int row);
 // Scan lines of the cursor; a start line with bit 5 set, or above the end line, hides it.
 void cursor_shape(int start, int end);
 void get_cursor_shape(int* start, int* end);
-bool cursor_hidden();
+inline bool cursor_hidden() {
+  int start, end;
+  get_cursor_shape(&start, &end);
+  return (start & 0x20) || start > end;
+}

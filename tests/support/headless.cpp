@@ -83,8 +83,6 @@ void get_cursor_shape(int* start, int* end) {
   *end = host.cursor_end;
 }
 
-bool cursor_hidden() { return (host.cursor_start & 0x20) || host.cursor_start > host.cursor_end; }
-
 // Keyboard.
 
 bool key_waiting() {

@@ -71,5 +71,3 @@ void get_cursor_shape(int* start, int* end) {
   *start = tty.cursor_start;
   *end = tty.cursor_end;
 }
-
-bool cursor_hidden() { return (tty.cursor_start & 0x20) || tty.cursor_start > tty.cursor_end; }
