@@ -34,6 +34,11 @@ OpenFile handles[HANDLE_COUNT] = {
     {-1, false}, {-1, false}, {-1, false}, {-1, false}};
 unsigned temp_serial;
 
+// The host directory of a drive letter, either case; nullptr for a character that is no letter.
+std::string* drive_slot(char letter) {
+  return std::isalpha(uint8_t(letter)) ? &drives[std::toupper(uint8_t(letter)) - 'A'] : nullptr;
+}
+
 void set_critical(int code) {
   if (crit == 0) crit = code;
 }
@@ -103,7 +108,7 @@ std::string upper(std::string s) {
 // that is unmapped or whose directory is missing, records "drive not ready" and returns false.
 bool drive_base(const char* dos, std::string& base, const char** rest) {
   if (std::isalpha(uint8_t(dos[0])) && dos[1] == ':') {
-    const std::string& dir = drives[std::toupper(uint8_t(dos[0])) - 'A'];
+    const std::string& dir = *drive_slot(dos[0]);
     if (dir.empty() || !is_dir(dir)) {
       set_critical(2);
       errno = ENODEV;
@@ -267,18 +272,17 @@ int critical_error() { return crit; }
 void clear_critical_error() { crit = 0; }
 
 void map_drive(char letter, const char* dir) {
-  if (!std::isalpha(uint8_t(letter))) return;
-  std::string& d = drives[std::toupper(uint8_t(letter)) - 'A'];
-  d = dir ? dir : "";
-  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  std::string* d = drive_slot(letter);
+  if (!d) return;
+  *d = dir ? dir : "";
+  while (d->size() > 1 && d->back() == '/') d->pop_back();
 }
 
 bool drive_mapped(char letter) { return drive_dir(letter) != nullptr; }
 
 const char* drive_dir(char letter) {
-  if (!std::isalpha(uint8_t(letter))) return nullptr;
-  const std::string& d = drives[std::toupper(uint8_t(letter)) - 'A'];
-  return d.empty() ? nullptr : d.c_str();
+  const std::string* d = drive_slot(letter);
+  return d && !d->empty() ? d->c_str() : nullptr;
 }
 
 void reset_files() {
