@@ -244,7 +244,6 @@ void entry_form(const char* s, char out[11]) {
       out[i++] = char(std::toupper(uint8_t(*s)));
     }
   }
-  while (*s && *s != '.') s++;
   if (*s == '.') s++;
   i = 8;
   for (; *s; s++) {
