@@ -145,11 +145,9 @@ void wait_any_key() {
 
 int keyboard_empty() { return key_waiting() ? 0 : 1; }
 
-static void copy_text(char* to, const char* from) { snprintf(to, 100, "%s", from); }
-
 void put_status_row(int n, const char* text, const char* shift_text) {
-  copy_text(g.screen.status_text, text);
-  copy_text(g.screen.status_shift_text, shift_text);
+  snprintf(g.screen.status_text, sizeof g.screen.status_text, "%s", text);
+  snprintf(g.screen.status_shift_text, sizeof g.screen.status_shift_text, "%s", shift_text);
   redraw_status_row(n);
 }
 
