@@ -18,7 +18,9 @@ constexpr uint8_t ACK = 0x06;
 
 static const char MAKER_WORD[] = VRC38T_MAKER_WORD;  // a setting of the build; never shown
 
-static int send(const uint8_t* bytes, int n, bool paced = false) { return link_send(bytes, n, paced); }
+static int send_text(const char* text, bool paced = false) {
+  return link_send(reinterpret_cast<const uint8_t*>(text), int(std::strlen(text)), paced);
+}
 
 static int send_byte(uint8_t b) { return link_send(&b, 1, false); }
 
@@ -34,14 +36,13 @@ int radio_identify(uint8_t answer[TYPE_ANSWER_LENGTH]) {
 }
 
 int radio_enter_programming() {
-  static const char word[] = "PROGRAM";
-  if (send(reinterpret_cast<const uint8_t*>(word), 7, true)) return 1;
+  if (send_text("PROGRAM", true)) return 1;
   return expect(ACK);
 }
 
 static int send_address(uint16_t address) {
   const uint8_t bytes[2] = {uint8_t(address >> 8), uint8_t(address)};
-  return send(bytes, 2);
+  return link_send(bytes, 2, false);
 }
 
 int radio_read_block(uint16_t address, uint8_t* to) {
@@ -57,21 +58,19 @@ int radio_read_block(uint16_t address, uint8_t* to) {
 
 int radio_write_block(uint16_t address, const uint8_t* data) {
   if (send_byte(WRITE) || send_address(address) || send_byte(BLOCK_LENGTH)) return 1;
-  if (send(data, BLOCK_LENGTH)) return 1;
+  if (link_send(data, BLOCK_LENGTH, false)) return 1;
   return expect(ACK);
 }
 
 int radio_send_maker_word() {
   g.link.long_answer = 1;
-  int failed = send(reinterpret_cast<const uint8_t*>(MAKER_WORD), int(sizeof MAKER_WORD - 1)) ||
-               expect(ACK);
+  int failed = send_text(MAKER_WORD) || expect(ACK);
   g.link.long_answer = 0;
   return failed;
 }
 
 int radio_erase() {
-  static const char word[] = "E2P";
-  if (send(reinterpret_cast<const uint8_t*>(word), 3)) return 1;
+  if (send_text("E2P")) return 1;
   // The radio takes as long as it takes; only Alt held ends the wait.
   while (!link_available()) {
     if (shift_flags() & SHIFT_ALT) return 1;
