@@ -69,21 +69,9 @@ uint64_t tick_start_us(uint32_t tick) {
 namespace radio {
 
 void reset(SimModel model) {
-  line.sim = Sim{};
+  line = Line{};
   sim_init(line.sim, model);
-  line.open = false;
-  line.to_radio_free = 0;
-  line.arrived.clear();
-  line.log.clear();
   line.new_send = true;
-  line.fail.clear();
-  line.held = false;
-  line.opens = 0;
-  line.speed = 0;
-  line.modem.clear();
-  line.sent_at.clear();
-  line.on_send = nullptr;
-  line.error[0] = 0;
 }
 
 Sim& sim() { return line.sim; }
