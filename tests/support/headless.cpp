@@ -140,14 +140,17 @@ bool wait_input(int ms) {
 
 static uint32_t ticks_at(uint64_t us) { return uint32_t(us * 1193180 / (65536ull * 1000000)); }
 
+uint64_t tick_start_us(uint32_t tick) {
+  unsigned __int128 n = (unsigned __int128)tick * 65536 * 1000000;
+  return uint64_t((n + 1193179) / 1193180);
+}
+
 uint32_t ticks() { return ticks_at(virtual_us()); }
 
 void wait_until_tick(uint32_t tick) {
   std::lock_guard lock(host.m);
   if (ticks_at(host.us) >= tick) return;
-  // The first microsecond of the tick: ceil(tick * 65536e6 / 1193180).
-  unsigned __int128 n = (unsigned __int128)tick * 65536 * 1000000;
-  host.us = uint64_t((n + 1193179) / 1193180);
+  host.us = tick_start_us(tick);
   host.wake_program.notify_all();
 }
 

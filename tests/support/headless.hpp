@@ -19,6 +19,8 @@
 // it on (or the program waits for a tick), never by itself.
 uint64_t virtual_us();
 void advance_virtual_us(uint64_t us);
+// The first microsecond of a tick on the virtual clock: ceil(tick * 65536e6 / 1193180).
+uint64_t tick_start_us(uint32_t tick);
 
 namespace headless {
 

@@ -58,12 +58,6 @@ void drop_arrived() {
   line.arrived.clear();
 }
 
-// The first microsecond of a tick, as the headless clock counts them.
-uint64_t tick_start_us(uint32_t tick) {
-  unsigned __int128 n = (unsigned __int128)tick * 65536 * 1000000;
-  return uint64_t((n + 1193179) / 1193180);
-}
-
 }  // namespace
 
 namespace radio {
