@@ -40,6 +40,8 @@ constexpr uint16_t key_ctrl_f(int n) { return pc_key(uint8_t(0x5D + n), 0); }
 constexpr uint16_t key_alt_f(int n) { return pc_key(uint8_t(0x67 + n), 0); }
 // A printable character as the PC keyboard gives it, with its scan code (US layout).
 uint16_t key_for_char(char c);
+// The character c's key gives with Shift (US layout); c itself when Shift changes nothing.
+char shifted_char(char c);
 // Alt + letter or digit: the scan code with character 0.
 uint16_t key_alt_char(char c);
 

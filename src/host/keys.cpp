@@ -3,16 +3,17 @@
 
 #include "host/keyboard.hpp"
 
+// Unshifted and shifted characters of consecutive scan codes, from the scan code given.
+static const char* const rows[] = {
+    "1234567890-=",  "!@#$%^&*()_+",  // 02h..0Dh
+    "qwertyuiop[]",  "QWERTYUIOP{}",  // 10h..1Bh
+    "asdfghjkl;'`",  "ASDFGHJKL:\"~", // 1Eh..29h
+    "\\zxcvbnm,./",  "|ZXCVBNM<>?",   // 2Bh..35h
+};
+static const uint8_t first[] = {0x02, 0x02, 0x10, 0x10, 0x1E, 0x1E, 0x2B, 0x2B};
+
 // The scan code of the key that types c, with or without Shift; 0 when no key types it.
 static uint8_t scan_of(char c) {
-  static const char* const rows[] = {
-      // unshifted and shifted characters of consecutive scan codes, from the scan code given
-      "1234567890-=",  "!@#$%^&*()_+",  // 02h..0Dh
-      "qwertyuiop[]",  "QWERTYUIOP{}",  // 10h..1Bh
-      "asdfghjkl;'`",  "ASDFGHJKL:\"~", // 1Eh..29h
-      "\\zxcvbnm,./",  "|ZXCVBNM<>?",   // 2Bh..35h
-  };
-  static const uint8_t first[] = {0x02, 0x02, 0x10, 0x10, 0x1E, 0x1E, 0x2B, 0x2B};
   if (c == ' ') return 0x39;
   if (c == 0) return 0;
   for (int i = 0; i < 8; i++) {
@@ -30,4 +31,13 @@ uint16_t key_alt_char(char c) {
   if (c == '-') return pc_key(0x82, 0);
   if (c == '=') return pc_key(0x83, 0);
   return pc_key(scan_of(c), 0);
+}
+
+char shifted_char(char c) {
+  if (c == 0) return 0;
+  for (int i = 0; i < 8; i += 2) {
+    const char* p = std::strchr(rows[i], c);
+    if (p) return rows[i + 1][p - rows[i]];
+  }
+  return c;
 }

@@ -84,14 +84,7 @@ uint16_t nav_key(int nav, int mods) {
 }
 
 // The character the US layout gives for a key with Shift.
-uint32_t shifted(uint32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  static const char plain[] = "1234567890-=[];'`\\,./";
-  static const char shift[] = "!@#$%^&*()_+{}:\"~|<>?";
-  for (int i = 0; plain[i]; i++)
-    if (uint32_t(plain[i]) == c) return uint32_t(shift[i]);
-  return c;
-}
+uint32_t shifted(uint32_t c) { return c < 0x80 ? uint8_t(shifted_char(char(c))) : c; }
 
 // A key that types a character: ch is the character, base the key's unshifted character.
 uint16_t text_key(uint32_t ch, uint32_t base, int mods) {
