@@ -9,7 +9,6 @@
 #include "screen/layers.hpp"
 #include "setup/exit.hpp"
 
-
 void about_box() {
   uint8_t attr = g.setup.attr[COLOUR_WINDOW];
   save_layer(5);

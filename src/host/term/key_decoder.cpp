@@ -9,7 +9,7 @@ namespace {
 enum State : uint8_t { GROUND, ESC, ESC_ESC, CSI, CSI_BRACKET, CSI_SKIP, SS3, UTF8 };
 
 // Modifier bits of a sequence's mods field, less one (lock bits dropped).
-constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_NUM_LOCK = 128;
+constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_CAPS_LOCK = 64, MOD_NUM_LOCK = 128;
 
 // Modifier keys held, as the kitty protocol reports their own press and release.
 constexpr uint8_t DOWN_SHIFT_L = 1, DOWN_SHIFT_R = 2, DOWN_CTRL_L = 4, DOWN_CTRL_R = 8,
@@ -175,7 +175,7 @@ bool parse_params(const KeyDecoder* d, Params* p) {
 int param(const Params& p, int f, int s, int def) { return p.given[f][s] ? p.v[f][s] : def; }
 
 // The modifier bits of a mods field (1 + bits), lock bits dropped.
-int mods_of(int field) { return field > 1 ? (field - 1) & ~(64 | 128) : 0; }
+int mods_of(int field) { return field > 1 ? (field - 1) & ~(MOD_CAPS_LOCK | MOD_NUM_LOCK) : 0; }
 
 void modifier_key(KeyDecoder* d, Out& o, uint8_t bit, int event) {
   int before = shift_of(d);
