@@ -67,13 +67,17 @@ TEST_F(Harness, StopEndsAProgramBlockedForever) {
 // Counts the waits that timed out and the ones that input ended.
 struct Waits {
   int timeouts = 0, inputs = 0;
+  // The program: waits of ms milliseconds, forever.
+  void run(int ms) {
+    start([this, ms] {
+      for (;;) (wait_input(ms) ? inputs : timeouts)++;
+    });
+  }
 };
 
 TEST_F(Harness, TheVirtualClockEndsATimedWait) {
   Waits w;
-  start([&] {
-    for (;;) (wait_input(1000) ? w.inputs : w.timeouts)++;
-  });
+  w.run(1000);
   advance_ms(999);
   EXPECT_EQ(w.timeouts, 0);
   advance_ms(1);
@@ -90,9 +94,7 @@ TEST_F(Harness, TheVirtualClockEndsATimedWait) {
 
 TEST_F(Harness, InputLeftWaitingWakesOnlyOnce) {
   Waits w;
-  start([&] {
-    for (;;) (wait_input(10000) ? w.inputs : w.timeouts)++;
-  });
+  w.run(10000);
   key(KEY_ENTER);  // never taken
   EXPECT_EQ(w.inputs, 1);
   EXPECT_TRUE(key_waiting());
