@@ -42,8 +42,10 @@ int main(int argc, char** argv) {
   }
 
   static Sim sim;
-  SimModel start = model == "vhf" ? SIM_VHF : model == "none" ? SIM_NONE
-                 : model == "blank" ? SIM_BLANK : SIM_UHF;
+  SimModel start = model == "vhf"     ? SIM_VHF
+                   : model == "none"  ? SIM_NONE
+                   : model == "blank" ? SIM_BLANK
+                                      : SIM_UHF;
   sim_init(sim, start);
   if (!eeprom.empty()) {
     if (sim_load(sim, eeprom.c_str()) == 0) {
@@ -84,8 +86,8 @@ int main(int argc, char** argv) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   prctl(PR_SET_TIMERSLACK, 1);  // answers leave on time, to the microsecond
-  int result = serve_line(sim, fd, pty, eeprom.empty() ? nullptr : eeprom.c_str(),
-                          report ? stderr : nullptr, &stop_requested);
+  int result = serve_line(sim, fd, pty, eeprom.empty() ? nullptr : eeprom.c_str(), report ? stderr : nullptr,
+                          &stop_requested);
   close(fd);
   return result == 0 ? 0 : 1;
 }

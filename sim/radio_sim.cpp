@@ -77,8 +77,16 @@ static int request_length(const Sim& s, uint8_t b) {
   if (!s.test_state) return 0;
   switch (b) {
     case 'n': return 1;
-    case 'C': case 'f': case 'P': case 'B': case 'M': case 'm': case 'Q': case 'D': return 2;
-    case 'S': case 'K': return 3;
+    case 'C':
+    case 'f':
+    case 'P':
+    case 'B':
+    case 'M':
+    case 'm':
+    case 'Q':
+    case 'D': return 2;
+    case 'S':
+    case 'K': return 3;
   }
   return 0;
 }

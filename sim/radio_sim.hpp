@@ -29,8 +29,8 @@ enum SimModel { SIM_VHF, SIM_UHF, SIM_NONE, SIM_BLANK };
 
 struct Sim {
   uint8_t eeprom[SIM_EEPROM_SIZE];
-  bool programming;   // answers identify and block requests
-  bool test_state;    // after the maker word: the test and tuning commands
+  bool programming;     // answers identify and block requests
+  bool test_state;      // after the maker word: the test and tuning commands
   uint32_t latency_us;  // from the end of a request to the start of its answer
   uint32_t erase_us;    // how long "E2P" takes
   // Faults: the radio falls silent once it has sent silent_after answer bytes (-1 never);
@@ -42,7 +42,7 @@ struct Sim {
   // The request being received.
   uint8_t request[16];
   int request_len;
-  uint8_t awaiting;   // 0, or the request (0x02, 'R') whose answer waits for the program's 0x06
+  uint8_t awaiting;  // 0, or the request (0x02, 'R') whose answer waits for the program's 0x06
   uint64_t last_in_us;
   uint8_t recent[8];  // the last bytes outside programming mode, to spot the words
   // Answer bytes on their way.

@@ -70,9 +70,8 @@ struct Session {
 
 static void report_session(std::FILE* report, Session& session) {
   if (report && session.in) {
-    std::fprintf(report, "session: %llu bytes in, %llu bytes out, %.6f s\n",
-                 (unsigned long long)session.in, (unsigned long long)session.out,
-                 double(session.last_out - session.first_in) / 1e6);
+    std::fprintf(report, "session: %llu bytes in, %llu bytes out, %.6f s\n", (unsigned long long)session.in,
+                 (unsigned long long)session.out, double(session.last_out - session.first_in) / 1e6);
     std::fflush(report);
   }
   session = {};

@@ -66,11 +66,19 @@ static void dec_column() {
 // The keys that leave the Shft column to the main loop (Enter is handled on its own).
 static bool leaves_shft(int16_t command) {
   switch (command) {
-    case CMD_ESC: case CMD_F7: case CMD_F8: case CMD_F10:
-    case CMD_SHIFT_F10: case CMD_SHIFT_F9: case CMD_SHIFT_F8:
-    case CMD_SHIFT_F6: case CMD_SHIFT_F5: case CMD_SHIFT_F4: case CMD_SHIFT_F3:
-    case CMD_SHIFT: case CMD_ALT_TAP:
-      return true;
+    case CMD_ESC:
+    case CMD_F7:
+    case CMD_F8:
+    case CMD_F10:
+    case CMD_SHIFT_F10:
+    case CMD_SHIFT_F9:
+    case CMD_SHIFT_F8:
+    case CMD_SHIFT_F6:
+    case CMD_SHIFT_F5:
+    case CMD_SHIFT_F4:
+    case CMD_SHIFT_F3:
+    case CMD_SHIFT:
+    case CMD_ALT_TAP: return true;
   }
   return command >= CMD_UP && command <= CMD_END;
 }
@@ -95,12 +103,18 @@ static void shft_column() {
 static void move_cursor() {
   EditorState& s = g.editors;
   switch (g.screen.command) {
-    case CMD_UP: if (s.channel > 0) s.channel--; break;
-    case CMD_DOWN: if (s.channel < CHANNEL_COUNT - 1) s.channel++; break;
+    case CMD_UP:
+      if (s.channel > 0) s.channel--;
+      break;
+    case CMD_DOWN:
+      if (s.channel < CHANNEL_COUNT - 1) s.channel++;
+      break;
     case CMD_LEFT: s.column = s.column == COLUMN_RECEIVE ? COLUMN_SHFT : uint8_t(s.column - 2); break;
     case CMD_RIGHT: s.column = s.column == COLUMN_SHFT ? COLUMN_RECEIVE : uint8_t(s.column + 2); break;
-    case CMD_PGUP: case CMD_HOME: s.channel = 0; break;
-    case CMD_PGDN: case CMD_END: s.channel = CHANNEL_COUNT - 1; break;
+    case CMD_PGUP:
+    case CMD_HOME: s.channel = 0; break;
+    case CMD_PGDN:
+    case CMD_END: s.channel = CHANNEL_COUNT - 1; break;
   }
 }
 
@@ -127,9 +141,18 @@ void run_channel_table() {
     draw_table();
     g.screen.menu_path = MENU_PATH_CHANNELS;
     switch (s.column) {
-      case COLUMN_RECEIVE: g.screen.help_topic = TOPIC_RECEIVE; receive_column(); break;
-      case COLUMN_DEC: g.screen.help_topic = TOPIC_DEC; dec_column(); break;
-      default: g.screen.help_topic = TOPIC_SHFT; shft_column(); break;
+      case COLUMN_RECEIVE:
+        g.screen.help_topic = TOPIC_RECEIVE;
+        receive_column();
+        break;
+      case COLUMN_DEC:
+        g.screen.help_topic = TOPIC_DEC;
+        dec_column();
+        break;
+      default:
+        g.screen.help_topic = TOPIC_SHFT;
+        shft_column();
+        break;
     }
     move_cursor();
     switch (g.screen.command) {

@@ -21,8 +21,8 @@ void update_clock_line(int mode) {
   }
   s.clock_read_tick = now;
   if (mode == 1 && !changed) return;
-  snprintf(s.clock_text, sizeof s.clock_text, "[ %02d/%02d/%4d %02d%c%02d ]", t.month, t.day, t.year,
-           t.hour, t.second % 2 ? ':' : ' ', t.minute);
+  snprintf(s.clock_text, sizeof s.clock_text, "[ %02d/%02d/%4d %02d%c%02d ]", t.month, t.day, t.year, t.hour,
+           t.second % 2 ? ':' : ' ', t.minute);
   if (mode != 2) put_screen_text(CLOCK_X, CLOCK_Y, s.clock_text);
 }
 

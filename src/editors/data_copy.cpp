@@ -56,9 +56,8 @@ void run_data_copy() {
     switch (command) {
       case CMD_F2: dest = dest == CHANNEL_COUNT ? 1 : dest + 1; break;
       case CMD_SHIFT_F2: dest = dest == 1 ? CHANNEL_COUNT : dest - 1; break;
-      case CMD_ESC: case CMD_ALT_TAP:
-        show_layer(BEHIND_LAYER);
-        return;
+      case CMD_ESC:
+      case CMD_ALT_TAP: show_layer(BEHIND_LAYER); return;
       case CMD_ENTER:
         if (result == -1 && dest == copied) break;
         copy_channel(source - 1, dest - 1);

@@ -71,9 +71,12 @@ void pick_frequency() {
     draw_list(entries, n, line);
     read_key();
     switch (g.screen.command) {
-      case CMD_F2: case CMD_DOWN: line = line == n ? 0 : line + 1; break;
-      case CMD_UP: case CMD_SHIFT_F2: line = line == 0 ? n : line - 1; break;
-      case CMD_ESC: case CMD_ALT_TAP:
+      case CMD_F2:
+      case CMD_DOWN: line = line == n ? 0 : line + 1; break;
+      case CMD_UP:
+      case CMD_SHIFT_F2: line = line == 0 ? n : line - 1; break;
+      case CMD_ESC:
+      case CMD_ALT_TAP:
         show_layer(BEHIND_LAYER);
         g.screen.command = CMD_HANDLED;
         return;

@@ -24,8 +24,10 @@ int pick_signalling(char* text) {
     read_key();
     int old = n;
     switch (g.screen.command) {
-      case CMD_F2: case CMD_DOWN: n = n == SIGNALLING_COUNT ? 1 : n + 1; break;
-      case CMD_UP: case CMD_SHIFT_F2: n = n == 1 ? SIGNALLING_COUNT : n - 1; break;
+      case CMD_F2:
+      case CMD_DOWN: n = n == SIGNALLING_COUNT ? 1 : n + 1; break;
+      case CMD_UP:
+      case CMD_SHIFT_F2: n = n == 1 ? SIGNALLING_COUNT : n - 1; break;
       case CMD_HOME: n = 1; break;
       case CMD_END: n = SIGNALLING_COUNT; break;
       case CMD_LEFT: n = entry_left(n); break;
@@ -35,7 +37,8 @@ int pick_signalling(char* text) {
         show_layer(BEHIND_LAYER);
         return n;
       // Leaving without a pick changes nothing: the channel keeps its codes, its encode code too.
-      case CMD_ESC: case CMD_ALT_TAP:
+      case CMD_ESC:
+      case CMD_ALT_TAP:
         if (g.screen.command == CMD_ALT_TAP) g.screen.command = CMD_LETTER;
         show_layer(BEHIND_LAYER);
         return 0;

@@ -48,9 +48,7 @@ void show_critical_error() {
   clear_critical_error();
 }
 
-static void work_path(char* out, size_t size) {
-  full_path(out, size, g.frame.data_path, g.files.work_name);
-}
+static void work_path(char* out, size_t size) { full_path(out, size, g.frame.data_path, g.files.work_name); }
 
 static void set_current_file() {
   std::snprintf(g.frame.data_file, sizeof g.frame.data_file, "%s", g.files.work_name);

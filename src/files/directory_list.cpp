@@ -65,8 +65,10 @@ static void draw_list(int top, int sel) {
   if (top > 0) put_text(n, MARK_X, FIRST_ROW, "\x1E");
   if (top + VISIBLE < f.dir_count) put_text(n, MARK_X, FIRST_ROW + VISIBLE - 1, "\x1F");
   draw_shadow(n, LIST_X, LIST_Y, LIST_WIDTH, LIST_HEIGHT);
-  put_status_row(n, f.dir_count == 1 ? "Enter:Select  Alt:Abort  Esc:Main"
-                                     : "\x18,\x19,Space,F2:Move  Enter:Select  Alt:Abort  Esc:Main", "");
+  put_status_row(n,
+                 f.dir_count == 1 ? "Enter:Select  Alt:Abort  Esc:Main"
+                                  : "\x18,\x19,Space,F2:Move  Enter:Select  Alt:Abort  Esc:Main",
+                 "");
   show_layer(n);
 }
 
@@ -105,9 +107,7 @@ static void move_in_list(int16_t cmd, int* top, int* sel) {
         *sel += VISIBLE;
       }
       break;
-    case CMD_HOME:
-      *top = *sel = 0;
-      break;
+    case CMD_HOME: *top = *sel = 0; break;
     case CMD_END:
       *top = count < VISIBLE ? 0 : count - VISIBLE;
       *sel = last;

@@ -51,8 +51,10 @@ void file_dialog(int kind) {
     if (cmd != CMD_ENTER || drive_path_check(path, "") < 0) continue;
     std::memcpy(g.frame.data_path, path, sizeof path);
     draw_path_box(path);
-    if (kind == KIND_SAVE_AS) save_as_input();
-    else directory_list(kind);
+    if (kind == KIND_SAVE_AS)
+      save_as_input();
+    else
+      directory_list(kind);
     if (g.screen.command == CMD_ESC) break;
   }
   discard_layer(PATH_LAYER);
@@ -146,15 +148,9 @@ int confirm_and_act(int kind) {
     return 1;
   }
   switch (kind) {
-    case KIND_LOAD:
-      info_box("Please wait for loading", "the data from disk.");
-      return load_data_file();
-    case KIND_DELETE:
-      info_box("Please wait for deleting", "the data from disk.");
-      return delete_data_file();
-    default:
-      info_box("Please wait for saving", "the data to disk.");
-      return save_data_file();
+    case KIND_LOAD: info_box("Please wait for loading", "the data from disk."); return load_data_file();
+    case KIND_DELETE: info_box("Please wait for deleting", "the data from disk."); return delete_data_file();
+    default: info_box("Please wait for saving", "the data to disk."); return save_data_file();
   }
 }
 

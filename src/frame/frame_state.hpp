@@ -5,16 +5,16 @@
 constexpr int TUNING_ITEMS = 7;
 
 struct FrameState {
-  char data_path[30];     // "A:\VRC38T\DATA"
-  char data_file[15];     // current data file name, "VRC38T.DAT"
-  char help_path[30];     // "A:\VRC38T"
-  char help_file[15];     // "VRC38T.HLP"
+  char data_path[30];  // "A:\VRC38T\DATA"
+  char data_file[15];  // current data file name, "VRC38T.DAT"
+  char help_path[30];  // "A:\VRC38T"
+  char help_file[15];  // "VRC38T.HLP"
   uint8_t exit_flag;
   uint8_t memmap_mode;
-  uint8_t fmake_mode;     // extended edit mode
-  char numbers[129][4];   // 0..128 printed with "%3d"
-  char about_line[48];    // the About-box version line
-  uint16_t tick_base;     // ticks() when the tick counter was last reset
+  uint8_t fmake_mode;    // extended edit mode
+  char numbers[129][4];  // 0..128 printed with "%3d"
+  char about_line[48];   // the About-box version line
+  uint16_t tick_base;    // ticks() when the tick counter was last reset
   // Tuning item table: edit data offset of each tuning item's byte, filled at start-up.
   uint16_t tuning_items[TUNING_ITEMS];
 };

@@ -28,7 +28,8 @@ static void start_up(int argc, char** argv) {
   black_white_set();
   hide_cursor();
   for (int i = 0; i <= 128; i++) snprintf(g.frame.numbers[i], sizeof g.frame.numbers[i], "%3d", i);
-  for (int i = 0; i < TUNING_ITEMS; i++) g.frame.tuning_items[i] = uint16_t(TUNING_BLOCK + tuning_item_bytes[i]);
+  for (int i = 0; i < TUNING_ITEMS; i++)
+    g.frame.tuning_items[i] = uint16_t(TUNING_BLOCK + tuning_item_bytes[i]);
   set_tone(1000);
   evaluate_command_line(argc, argv);
   settings_load();

@@ -53,12 +53,13 @@ static int read_drives(const toml::table& t, const std::string& path, HostConfig
     std::string_view name = k.str();
     char letter = name.size() == 1 ? char(std::toupper(uint8_t(name[0]))) : 0;
     if (letter < 'A' || letter > 'Z') {
-      error = where(path, k.source()) + "[drives] has '" + std::string(name) +
-              "': a drive is a letter A to Z";
+      error =
+          where(path, k.source()) + "[drives] has '" + std::string(name) + "': a drive is a letter A to Z";
       return -1;
     }
     if (!v.is_string() || v.as_string()->get().empty()) {
-      error = where(path, k.source()) + "[drives] " + std::string(name) + " must be a directory name in quotes";
+      error =
+          where(path, k.source()) + "[drives] " + std::string(name) + " must be a directory name in quotes";
       return -1;
     }
     cfg.drives[letter - 'A'] = host_path(v.as_string()->get());
@@ -70,11 +71,13 @@ static int read_ports(const toml::table& t, const std::string& path, HostConfig&
   for (auto&& [k, v] : t) {
     int port = k.str() == "com1" ? 0 : k.str() == "com2" ? 1 : -1;
     if (port < 0) {
-      error = where(path, k.source()) + "[ports] has '" + std::string(k.str()) + "': the ports are com1 and com2";
+      error =
+          where(path, k.source()) + "[ports] has '" + std::string(k.str()) + "': the ports are com1 and com2";
       return -1;
     }
     if (!v.is_string() || v.as_string()->get().empty()) {
-      error = where(path, k.source()) + "[ports] " + std::string(k.str()) + " must be a device name in quotes";
+      error =
+          where(path, k.source()) + "[ports] " + std::string(k.str()) + " must be a device name in quotes";
       return -1;
     }
     cfg.com[port] = v.as_string()->get();
@@ -96,7 +99,8 @@ static int read_printer(const toml::table& t, const std::string& path, HostConfi
 static int read_display(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
   for (auto&& [k, v] : t) {
     if (k.str() != "mono") {
-      error = where(path, k.source()) + "[display] has '" + std::string(k.str()) + "': the only setting is mono";
+      error =
+          where(path, k.source()) + "[display] has '" + std::string(k.str()) + "': the only setting is mono";
       return -1;
     }
     if (!v.is_boolean()) {
@@ -119,15 +123,19 @@ int parse_host_config(const std::string& text, const std::string& path, HostConf
   for (auto&& [k, v] : doc) {
     std::string_view name = k.str();
     int (*reader)(const toml::table&, const std::string&, HostConfig&, std::string&) =
-        name == "drives" ? read_drives : name == "ports" ? read_ports
-        : name == "printer" ? read_printer : name == "display" ? read_display : nullptr;
+        name == "drives"    ? read_drives
+        : name == "ports"   ? read_ports
+        : name == "printer" ? read_printer
+        : name == "display" ? read_display
+                            : nullptr;
     if (!reader) {
       error = where(path, k.source()) + "unknown setting '" + std::string(name) +
               "': the tables are [drives], [ports], [printer] and [display]";
       return -1;
     }
     if (!v.is_table()) {
-      error = where(path, k.source()) + "'" + std::string(name) + "' must be a table: [" + std::string(name) + "]";
+      error = where(path, k.source()) + "'" + std::string(name) + "' must be a table: [" + std::string(name) +
+              "]";
       return -1;
     }
     if (reader(*v.as_table(), path, cfg, error) != 0) return -1;
@@ -174,7 +182,8 @@ int prepare_default_drive(const std::string& dir, const std::string& help_file, 
       return -1;
     }
   }
-  if (!fs::is_directory(home, ec) || !fs::exists(help_file, ec) || has_file_named(home, "VRC38T.HLP")) return 0;
+  if (!fs::is_directory(home, ec) || !fs::exists(help_file, ec) || has_file_named(home, "VRC38T.HLP"))
+    return 0;
   fs::copy_file(help_file, home / "VRC38T.HLP", ec);
   if (ec) {
     error = (home / "VRC38T.HLP").string() + ": " + ec.message();

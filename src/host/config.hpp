@@ -19,8 +19,7 @@ std::string default_config_path();
 // Returns 0, or -1 with error set to a message naming the file and the line.
 int read_host_config(const std::string& path, bool must_exist, HostConfig& cfg, std::string& error);
 // The same for text already read; path names it in messages.
-int parse_host_config(const std::string& text, const std::string& path, HostConfig& cfg,
-                      std::string& error);
+int parse_host_config(const std::string& text, const std::string& path, HostConfig& cfg, std::string& error);
 
 // A host directory as the user wrote it: "~/" stands for the home directory; made absolute.
 std::string host_path(std::string_view written);

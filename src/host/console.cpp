@@ -15,9 +15,7 @@ void teletype(uint8_t* page, int* col, int* row, const char* text) {
         x = 0;
         y++;
         break;
-      case '\r':
-        x = 0;
-        break;
+      case '\r': x = 0; break;
       case '\b':
         if (x > 0) x--;
         break;

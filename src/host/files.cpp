@@ -29,9 +29,8 @@ std::string drives[26];  // host directory per drive letter; empty when unmapped
 int crit;
 int injected;
 OpenFile handles[HANDLE_COUNT] = {
-    {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false},
-    {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false},
-    {-1, false}, {-1, false}, {-1, false}, {-1, false}};
+    {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false},
+    {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}};
 unsigned temp_serial;
 
 // The host directory of a drive letter, either case; nullptr for a character that is no letter.
@@ -47,21 +46,29 @@ void set_critical(int code) {
 // as plain failures (not found, access denied on reading, disk full) raise none.
 void record(int err, bool writing) {
   switch (err) {
-    case 0: case ENOENT: case ENOTDIR: case EEXIST: case EISDIR: case ENAMETOOLONG:
-    case EINVAL: case EMFILE: case ENFILE: case EBADF: case ELOOP: case ENOSPC: case EDQUOT:
-    case ENOTEMPTY:
-      return;
-    case EROFS:
-      set_critical(1);
-      return;
-    case EACCES: case EPERM:
+    case 0:
+    case ENOENT:
+    case ENOTDIR:
+    case EEXIST:
+    case EISDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EMFILE:
+    case ENFILE:
+    case EBADF:
+    case ELOOP:
+    case ENOSPC:
+    case EDQUOT:
+    case ENOTEMPTY: return;
+    case EROFS: set_critical(1); return;
+    case EACCES:
+    case EPERM:
       if (writing) set_critical(1);
       return;
-    case ENOMEDIUM: case ENODEV: case ENXIO:
-      set_critical(2);
-      return;
-    default:
-      set_critical(3);
+    case ENOMEDIUM:
+    case ENODEV:
+    case ENXIO: set_critical(2); return;
+    default: set_critical(3);
   }
 }
 

@@ -5,10 +5,10 @@
 
 // Unshifted and shifted characters of consecutive scan codes, from the scan code given.
 static const char* const rows[] = {
-    "1234567890-=",  "!@#$%^&*()_+",  // 02h..0Dh
-    "qwertyuiop[]",  "QWERTYUIOP{}",  // 10h..1Bh
-    "asdfghjkl;'`",  "ASDFGHJKL:\"~", // 1Eh..29h
-    "\\zxcvbnm,./",  "|ZXCVBNM<>?",   // 2Bh..35h
+    "1234567890-=", "!@#$%^&*()_+",   // 02h..0Dh
+    "qwertyuiop[]", "QWERTYUIOP{}",   // 10h..1Bh
+    "asdfghjkl;'`", "ASDFGHJKL:\"~",  // 1Eh..29h
+    "\\zxcvbnm,./", "|ZXCVBNM<>?",    // 2Bh..35h
 };
 static const uint8_t first[] = {0x02, 0x02, 0x10, 0x10, 0x1E, 0x1E, 0x2B, 0x2B};
 

@@ -8,9 +8,10 @@
 
 int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std::ostream& out,
                        std::ostream& err) {
-  CLI::App app{"VRC-38T, the programming tool for the HT-880V and HT-880U radios.\n"
-               "The service keywords (memmap, fmake) follow the host options.",
-               "vrc38t"};
+  CLI::App app{
+      "VRC-38T, the programming tool for the HT-880V and HT-880U radios.\n"
+      "The service keywords (memmap, fmake) follow the host options.",
+      "vrc38t"};
   app.allow_extras();
   app.set_version_flag("--version", std::string("vrc38t ") + VRC38T_VERSION, "Show the version and exit");
   std::vector<std::string> drives;

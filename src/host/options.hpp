@@ -9,13 +9,13 @@
 #include "host/config.hpp"
 
 struct HostOptions {
-  bool mono = false;                                // --mono
-  std::string config;                               // --config FILE, "" for the default file
-  std::vector<std::pair<char, std::string>> drives; // --drive X=DIR, letter upper case, in order
-  std::string com[2];                               // --com1 DEV, --com2 DEV
-  bool demo = false;                                // --demo: COM1 is the simulated radio
-  bool list_ports = false;                          // --list-ports
-  std::vector<std::string> args;                    // the program's arguments, argv[0] first
+  bool mono = false;                                 // --mono
+  std::string config;                                // --config FILE, "" for the default file
+  std::vector<std::pair<char, std::string>> drives;  // --drive X=DIR, letter upper case, in order
+  std::string com[2];                                // --com1 DEV, --com2 DEV
+  bool demo = false;                                 // --demo: COM1 is the simulated radio
+  bool list_ports = false;                           // --list-ports
+  std::vector<std::string> args;                     // the program's arguments, argv[0] first
 };
 
 // Reads the command line into opt. Returns -1 when the program is to run, or the exit status

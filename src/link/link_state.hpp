@@ -5,10 +5,10 @@
 constexpr int LINK_RING_SIZE = 4096;  // a power of two: indexes are masked with size - 1
 
 struct LinkState {
-  uint8_t open;              // the link is open
-  uint8_t long_answer;       // 1 selects the long silence limit of link_receive
-  uint32_t last_speed;       // the last speed set, 0 before the first; outlives a close
+  uint8_t open;                  // the link is open
+  uint8_t long_answer;           // 1 selects the long silence limit of link_receive
+  uint32_t last_speed;           // the last speed set, 0 before the first; outlives a close
   uint8_t ring[LINK_RING_SIZE];  // received bytes not yet taken
   uint16_t head, tail, count;    // head and tail run freely
-  char reason[128];          // why the line last failed to open, "" when it opened
+  char reason[128];              // why the line last failed to open, "" when it opened
 };

@@ -100,13 +100,14 @@ int radio_connect(int kind) {
     static const uint8_t blank[TYPE_ANSWER_LENGTH] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     if (std::memcmp(answer, blank, TYPE_ANSWER_LENGTH) == 0) return CONNECT_OK;
     if (std::memcmp(answer, expected, 5) == 0) {
-      bool matches = (answer[5] & 0xF0) == (expected[5] & 0xF0) && answer[6] == expected[6] &&
-                     answer[7] == expected[7];
+      bool matches =
+          (answer[5] & 0xF0) == (expected[5] & 0xF0) && answer[6] == expected[6] && answer[7] == expected[7];
       return matches ? CONNECT_OK : CONNECT_WRONG_TYPE;
     }
     if (same(answer, "R5188")) {
       beep(2);
-      int ok = ok_cancel(80, g.setup.attr[COLOUR_MESSAGE], "Warning !!", "Model type is none. Overwrite ?", 0);
+      int ok =
+          ok_cancel(80, g.setup.attr[COLOUR_MESSAGE], "Warning !!", "Model type is none. Overwrite ?", 0);
       return ok ? CONNECT_OK : CONNECT_REFUSED;
     }
     return CONNECT_WRONG_TYPE;

@@ -4,14 +4,14 @@
 #include <cstdint>
 
 constexpr uint32_t LINK_SPEED = 9600;
-constexpr int SHORT_SILENCE = 4;   // ticks of silence that end an answer: more than this fails
-constexpr int LONG_SILENCE = 18;   // the same with the long-answer flag set
-constexpr int TRANSMIT_TICKS = 18; // ticks the transmitter may stay busy with one byte
+constexpr int SHORT_SILENCE = 4;    // ticks of silence that end an answer: more than this fails
+constexpr int LONG_SILENCE = 18;    // the same with the long-answer flag set
+constexpr int TRANSMIT_TICKS = 18;  // ticks the transmitter may stay busy with one byte
 
-int link_start();            // 0 open, 1 opening failed (g.link.reason tells why)
-int link_prepare();          // opens the COM port of the settings: 0, or -1 (g.link.reason)
-void link_open(uint32_t speed);  // on the line link_prepare opened
-void link_close();           // nothing when the link is not open
+int link_start();                     // 0 open, 1 opening failed (g.link.reason tells why)
+int link_prepare();                   // opens the COM port of the settings: 0, or -1 (g.link.reason)
+void link_open(uint32_t speed);       // on the line link_prepare opened
+void link_close();                    // nothing when the link is not open
 void link_set_speed(uint32_t speed);  // 0 asks for the last speed set
 int link_put_byte(uint8_t b);         // 0, or -1 when the transmitter stayed busy 18 ticks
 int link_get_byte();                  // the oldest received byte, -1 when none

@@ -106,8 +106,7 @@ void read_from_radio() { radio_transfer(0); }
 void write_to_radio() { radio_transfer(1); }
 
 void radio_clear_eeprom() {
-  if (!ok_cancel(50, g.setup.attr[COLOUR_MESSAGE], "Warning !!", "EEPROM data will be cleared.", 0))
-    return;
+  if (!ok_cancel(50, g.setup.attr[COLOUR_MESSAGE], "Warning !!", "EEPROM data will be cleared.", 0)) return;
   info_box("Please wait for initialzing", "the EEPROM data.");
   save_layer(50);
   put_status_row(50, "Alt:Abort", "");

@@ -54,9 +54,7 @@ static void file_item(int i) {
       go_to_dos();
       g.screen.command = CMD_ESC;
       break;
-    case 6:
-      run_like_hot_key(3, [] { exit_confirmation(); });
-      break;
+    case 6: run_like_hot_key(3, [] { exit_confirmation(); }); break;
   }
 }
 

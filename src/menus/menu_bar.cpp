@@ -29,7 +29,8 @@ void draw_pulldown(int n, int m, int selected) {
     put_coloured_text(n, p.x, item.row, attr, item.text);
     if (item.hot) put_hotkey_letter(n, item.hot_x, item.row, attr, uint8_t(item.hot));
   }
-  for (const int* row = p.separators; *row; row++) put_coloured_line(n, p.x, *row, attr, p.width, "\xC3\xC4\xB4");
+  for (const int* row = p.separators; *row; row++)
+    put_coloured_line(n, p.x, *row, attr, p.width, "\xC3\xC4\xB4");
   put_coloured_line(n, p.x, bottom, attr, p.width, "\xC0\xC4\xD9");
   set_attrs(n, p.highlight_x, p.items[selected].row, g.setup.attr[COLOUR_HIGHLIGHT], p.highlight_width);
   draw_shadow(n, p.x, 1, p.width, bottom);
@@ -68,8 +69,10 @@ static void run_pulldown(int m) {
       }
     }
     switch (g.screen.command) {
-      case CMD_ESC: case CMD_ALT_TAP: case CMD_LEFT: case CMD_RIGHT:
-        return;
+      case CMD_ESC:
+      case CMD_ALT_TAP:
+      case CMD_LEFT:
+      case CMD_RIGHT: return;
       case CMD_UP: selected = uint16_t((selected + n - 1) % n); break;
       case CMD_DOWN: selected = uint16_t((selected + 1) % n); break;
       case CMD_ENTER:
@@ -88,7 +91,8 @@ void run_menu_bar() {
   for (;;) {
     run_pulldown(g.menus.current);
     switch (g.screen.command) {
-      case CMD_ESC: case CMD_ALT_TAP: return;
+      case CMD_ESC:
+      case CMD_ALT_TAP: return;
       case CMD_LEFT: g.menus.current = uint16_t((g.menus.current + MENU_COUNT - 1) % MENU_COUNT); break;
       case CMD_RIGHT: g.menus.current = uint16_t((g.menus.current + 1) % MENU_COUNT); break;
       default: break;

@@ -5,12 +5,9 @@
 #define V "\xB3"  // │
 
 static const MenuItem file_items[] = {
-    {V " Load       " V, 2, 'L', 2, 10, 3},
-    {V " Save(=F4)  " V, 3, 'S', 2, 10, 4},
-    {V " save As    " V, 4, 'A', 7, 10, 5},
-    {V " Delete     " V, 5, 'D', 2, 10, 6},
-    {V " Print(=F5) " V, 7, 'P', 2, 10, 7},
-    {V " Go to dos  " V, 9, 'G', 2, 10, 8},
+    {V " Load       " V, 2, 'L', 2, 10, 3},  {V " Save(=F4)  " V, 3, 'S', 2, 10, 4},
+    {V " save As    " V, 4, 'A', 7, 10, 5},  {V " Delete     " V, 5, 'D', 2, 10, 6},
+    {V " Print(=F5) " V, 7, 'P', 2, 10, 7},  {V " Go to dos  " V, 9, 'G', 2, 10, 8},
     {V " eXit (=F3) " V, 10, 'X', 3, 10, 9},
 };
 static const int file_separators[] = {6, 8, 0};

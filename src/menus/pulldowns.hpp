@@ -7,10 +7,10 @@ enum Pulldown { MENU_FILE, MENU_MODEL, MENU_EDIT, MENU_PROGRAM, MENU_SETUP, MENU
 constexpr uint16_t HELP_KEEP = 0xFFFF;  // the item leaves menu path and help topic as they were
 
 struct MenuItem {
-  const char* text;   // the item row between its two "│", CP437
+  const char* text;  // the item row between its two "│", CP437
   int row;
-  char hot;           // hot letter, 0 for none
-  int hot_x;          // its column
+  char hot;   // hot letter, 0 for none
+  int hot_x;  // its column
   uint16_t menu_path;
   uint16_t help_topic;
 };
@@ -20,9 +20,9 @@ struct PulldownBox {
   const char* title;  // the tab on row 0, CP437
   int title_x;
   uint8_t connector_left, connector_right;  // corner characters of row 1
-  int tee_x;                                 // where the tab's edge meets row 1
+  int tee_x;                                // where the tab's edge meets row 1
   const MenuItem* items;
-  int item_count;     // all items, shown or not
+  int item_count;         // all items, shown or not
   const int* separators;  // rows of "├─┤" lines, ended by 0
   int highlight_x, highlight_width;
 };

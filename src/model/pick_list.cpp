@@ -24,7 +24,8 @@ const char* const STATUS_SHIFT_TEXT = "Space,F2:Move";
 
 // The three cells of a row with the column lines between them.
 void row_text(int row, char* line) {
-  std::snprintf(line, BODY_WIDTH + 1, "%s\xB3%s\xB3%s", pick_cell(row, 0), pick_cell(row, 1), pick_cell(row, 2));
+  std::snprintf(line, BODY_WIDTH + 1, "%s\xB3%s\xB3%s", pick_cell(row, 0), pick_cell(row, 1),
+                pick_cell(row, 2));
 }
 
 void draw_frame() {
@@ -101,9 +102,18 @@ int move_cursor(int16_t command) {
 
 bool is_move(int16_t command) {
   switch (command) {
-    case CMD_UP: case CMD_SHIFT_F2: case CMD_DOWN: case CMD_F2: case CMD_LEFT: case CMD_RIGHT:
-    case CMD_PGDN: case CMD_F7: case CMD_PGUP: case CMD_F8: case CMD_HOME: case CMD_END:
-      return true;
+    case CMD_UP:
+    case CMD_SHIFT_F2:
+    case CMD_DOWN:
+    case CMD_F2:
+    case CMD_LEFT:
+    case CMD_RIGHT:
+    case CMD_PGDN:
+    case CMD_F7:
+    case CMD_PGUP:
+    case CMD_F8:
+    case CMD_HOME:
+    case CMD_END: return true;
   }
   return false;
 }

@@ -69,8 +69,8 @@ int parse_tone_code(char* text, uint16_t* code) {
     f = clamp_with_beep(f, 67.0, 250.3);
     // Rounded to the tenth first, so that 99.96 gives 100.0 and not 99.0.
     int tenths = int(f * 10.0 + 0.5);
-    *code = uint16_t(tenths / 1000 * 0x1000 + tenths / 100 % 10 * 0x100 + tenths / 10 % 10 * 0x10 +
-                     tenths % 10);
+    *code =
+        uint16_t(tenths / 1000 * 0x1000 + tenths / 100 % 10 * 0x100 + tenths / 10 % 10 * 0x10 + tenths % 10);
     return 0;
   }
   if (text[0] != 'D') return -1;
@@ -81,8 +81,8 @@ int parse_tone_code(char* text, uint16_t* code) {
   } else if (text[4] != 'N' && text[4] != 'I') {
     return -3;
   }
-  *code = uint16_t(0x8000 + (text[4] == 'I' ? 0x4000 : 0) + (text[1] - '0') * 0x100 +
-                   (text[2] - '0') * 0x10 + (text[3] - '0'));
+  *code = uint16_t(0x8000 + (text[4] == 'I' ? 0x4000 : 0) + (text[1] - '0') * 0x100 + (text[2] - '0') * 0x10 +
+                   (text[3] - '0'));
   return 0;
 }
 

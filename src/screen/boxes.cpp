@@ -19,8 +19,10 @@ static const char DIALOG_SHIFT_STATUS[] = "Space,F2:Move";
 static void put_centred(int n, int x, int y, int width, const uint8_t* attr, const char* text) {
   char buf[48];
   centre_text(text, buf, width);
-  if (attr) put_coloured_text(n, x, y, *attr, buf);
-  else put_text(n, x, y, buf);
+  if (attr)
+    put_coloured_text(n, x, y, *attr, buf);
+  else
+    put_text(n, x, y, buf);
 }
 
 // A 40-cell box from column 20, rows top..bottom, with its shadow.
@@ -107,8 +109,10 @@ static void draw_dialog(int n, const Dialog& d, int choice, const char* status) 
   put_hotkey_letter(n, d.yes_x, d.button_row, d.attr, d.yes_letter);
   put_hotkey_letter(n, d.no_x, d.button_row, d.attr, 'C');
   uint8_t highlight = g.setup.attr[COLOUR_HIGHLIGHT];
-  if (choice) set_attrs(n, d.yes_x, d.button_row, highlight, d.yes_len);
-  else set_attrs(n, d.no_x, d.button_row, highlight, d.no_len);
+  if (choice)
+    set_attrs(n, d.yes_x, d.button_row, highlight, d.yes_len);
+  else
+    set_attrs(n, d.no_x, d.button_row, highlight, d.no_len);
   draw_shadow(n, d.x, d.top, d.width, d.bottom - d.top + 1);
   put_status_row(n, status, DIALOG_SHIFT_STATUS);
   put_centred(n, d.text_x, d.text1_row, d.text_width, nullptr, d.text1);
@@ -143,15 +147,35 @@ static int run_dialog(int n, const Dialog& d, int choice) {
     }
   }
   draw_dialog(n + 1, d, choice, status);
-  if (choice) show_layer(n);
-  else discard_layer(n);  // the caller redraws over the dialog
+  if (choice)
+    show_layer(n);
+  else
+    discard_layer(n);  // the caller redraws over the dialog
   return choice;
 }
 
 int ok_cancel(int n, uint8_t attr, const char* text1, const char* text2, int choice) {
   int two = text1[0] && text2[0];
-  Dialog d{23, 36, 8 - two, 13 + two, attr, text1, text2, 24, 34, 10 - two, two ? 11 : -1, 12 + two,
-           "\xBA       [ Ok ]    [ Cancel ]       \xBA", CMD_KEY_O, 'O', 33, 2, 43, 6, false};
+  Dialog d{23,
+           36,
+           8 - two,
+           13 + two,
+           attr,
+           text1,
+           text2,
+           24,
+           34,
+           10 - two,
+           two ? 11 : -1,
+           12 + two,
+           "\xBA       [ Ok ]    [ Cancel ]       \xBA",
+           CMD_KEY_O,
+           'O',
+           33,
+           2,
+           43,
+           6,
+           false};
   // The Load, Print and eXit questions of the File menu start on Ok.
   uint16_t topic = g.screen.help_topic;
   if (topic == 3 || topic == 7 || topic == 9) choice = 1;
@@ -165,8 +189,27 @@ int ok_cancel(int n, uint8_t attr, const char* text1, const char* text2, int cho
 int retry_cancel(int n, uint8_t attr, const char* text1, const char* text2, int choice) {
   int two = text1[0] && text2[0];
   bool error = attr == ERROR_LAYOUT;
-  Dialog d{20, 42, 8 - two, 13 + two, error ? g.setup.attr[COLOUR_MESSAGE] : attr, text1, text2, 21, 40,
-           error ? 8 : 10 - two, error ? 10 : two ? 11 : -1, 11 + two,
-           "\xBA        [ Retry ]     [ Cancel ]        \xBA", CMD_KEY_R, 'R', 31, 5, 45, 6, true};
+  Dialog d{20,
+           42,
+           8 - two,
+           13 + two,
+           error ? g.setup.attr[COLOUR_MESSAGE] : attr,
+           text1,
+           text2,
+           21,
+           40,
+           error ? 8 : 10 - two,
+           error ? 10
+           : two ? 11
+                 : -1,
+           11 + two,
+           "\xBA        [ Retry ]     [ Cancel ]        \xBA",
+           CMD_KEY_R,
+           'R',
+           31,
+           5,
+           45,
+           6,
+           true};
   return run_dialog(n, d, choice);
 }

@@ -4,7 +4,7 @@
 
 void info_box(const char* text1, const char* text2);    // no wait
 void notice_box(const char* text1, const char* text2);  // one beep, waits for a key
-void error_box(const char* text, int kind);              // two beeps, no wait
+void error_box(const char* text, int kind);             // two beeps, no wait
 void path_error_box(const char* path);
 void file_not_found_box();
 void disk_full_box();

@@ -61,6 +61,8 @@ void run_hot_keys() {
   // F1 opens the help viewer (box code 1 while it is open, not again from inside it).
   // After an action the exit flag unwinds every screen; Esc left by the action leaves the
   // screen under it too.
-  if (g.frame.exit_flag) s.command = CMD_ESC;
-  else if (s.command != CMD_ESC) s.command = CMD_HANDLED;
+  if (g.frame.exit_flag)
+    s.command = CMD_ESC;
+  else if (s.command != CMD_ESC)
+    s.command = CMD_HANDLED;
 }

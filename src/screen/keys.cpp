@@ -95,9 +95,7 @@ static bool modifier_step(int shift) {
         show_layer(CTRL_LAYER);
         s.command = CMD_CTRL_TAP;
         return true;
-      case MOD_SHIFT:
-        s.command = CMD_SHIFT;
-        return true;
+      case MOD_SHIFT: s.command = CMD_SHIFT; return true;
     }
   }
   return false;
@@ -133,8 +131,10 @@ void wait_any_key() {
   bool changed = false;
   for (;;) {
     int shift = shift_flags();
-    if (shift != reference) changed = true;
-    else if (changed) return;  // a modifier went down and up again; nothing is consumed
+    if (shift != reference)
+      changed = true;
+    else if (changed)
+      return;  // a modifier went down and up again; nothing is consumed
     if (key_waiting()) break;
     wait_input(1000);
   }

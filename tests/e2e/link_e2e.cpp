@@ -67,8 +67,8 @@ void start(e2e::Terminal& t) {
 }
 
 // The first item of each pull-down, in the order Right goes through them.
-const char* const PULLDOWN_FIRST_ITEMS[] = {"Load", "Model Confirm", "Key assignment",
-                                            "Read from radio", "Communication port", "General help"};
+const char* const PULLDOWN_FIRST_ITEMS[] = {
+    "Load", "Model Confirm", "Key assignment", "Read from radio", "Communication port", "General help"};
 constexpr int PULLDOWNS = 6, PROGRAM_PULLDOWN = 3;
 
 // Program menu, then the item with the hot letter. The bar opens on the pull-down last used;
@@ -175,8 +175,8 @@ TEST(LinkE2E, DemoStartsTheSimulatedRadioAndStopsItOnExit) {
   bool running = false;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::string cmdline = read_file(entry.path().string() + "/cmdline");
-    running = running || (cmdline.find("ht880-sim") != std::string::npos &&
-                          cmdline.find(radio) != std::string::npos);
+    running = running ||
+              (cmdline.find("ht880-sim") != std::string::npos && cmdline.find(radio) != std::string::npos);
   }
   EXPECT_FALSE(running);
 }
@@ -251,8 +251,10 @@ TEST(LinkE2E, ThePortIsRaw9600Bits8N2WhileOpenAndFreeForTheNextProgramAfterwards
 }
 
 TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsFree) {
-  const struct { const char* name; bool lock, exclusive; } holders[] = {
-      {"a lock", true, false}, {"exclusive mode", false, true}, {"both", true, true}};
+  const struct {
+    const char* name;
+    bool lock, exclusive;
+  } holders[] = {{"a lock", true, false}, {"exclusive mode", false, true}, {"both", true, true}};
   for (const auto& h : holders) {
     SCOPED_TRACE(h.name);
     SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));

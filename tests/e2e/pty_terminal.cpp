@@ -49,8 +49,8 @@ std::string mods_param(int mods, int event) {
 
 // The final byte or number of a key's legacy sequence.
 struct KeyForm {
-  char final;  // 'P', 'A', '~', 'u', or 0 for a plain byte
-  int number;  // for '~' and 'u'
+  char final;          // 'P', 'A', '~', 'u', or 0 for a plain byte
+  int number;          // for '~' and 'u'
   const char* legacy;  // the plain byte(s) of a legacy terminal, when final is 'u'
 };
 
@@ -115,13 +115,15 @@ Terminal::Terminal(const Launch& launch) : keyboard_(launch.keyboard) {
     std::filesystem::path file = dir_ + "/" + path;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
-    if (!out.write(bytes.data(), std::streamsize(bytes.size())).flush()) ADD_FAILURE() << "cannot write " << file;
+    if (!out.write(bytes.data(), std::streamsize(bytes.size())).flush())
+      ADD_FAILURE() << "cannot write " << file;
   }
 
   vt_ = vterm_new(launch.rows, launch.cols);
   vterm_set_utf8(vt_, 1);
   // The emulator's own answers are not sent: this harness answers for the terminal it plays.
-  vterm_output_set_callback(vt_, [](const char*, size_t, void*) {}, nullptr);
+  vterm_output_set_callback(
+      vt_, [](const char*, size_t, void*) {}, nullptr);
   screen_ = vterm_obtain_screen(vt_);
   static VTermScreenCallbacks callbacks{};
   callbacks.settermprop = settermprop;
@@ -236,11 +238,11 @@ void Terminal::pump(int ms) {
   }
 }
 
-bool Terminal::wait_until(int ms, bool (*done)(Terminal*, const void*), const void* arg, const std::string& what) {
+bool Terminal::wait_until(int ms, bool (*done)(Terminal*, const void*), const void* arg,
+                          const std::string& what) {
   int64_t deadline = now_ms() + ms;
   for (;;) {
-    while (read_some(0)) {
-    }
+    while (read_some(0)) {}
     if (done(this, arg)) return true;
     int64_t left = deadline - now_ms();
     if (left <= 0) break;
@@ -251,36 +253,44 @@ bool Terminal::wait_until(int ms, bool (*done)(Terminal*, const void*), const vo
 }
 
 bool Terminal::wait_text(const std::string& text, int ms) {
-  return wait_until(ms, [](Terminal* t, const void* a) {
-    return t->screen().find(*static_cast<const std::string*>(a)) != std::string::npos;
-  }, &text, "\"" + text + "\"");
+  return wait_until(
+      ms,
+      [](Terminal* t, const void* a) {
+        return t->screen().find(*static_cast<const std::string*>(a)) != std::string::npos;
+      },
+      &text, "\"" + text + "\"");
 }
 
 bool Terminal::wait_row(int y, const std::string& text, int ms) {
   std::pair<int, const std::string*> arg{y, &text};
-  return wait_until(ms, [](Terminal* t, const void* a) {
-    auto* p = static_cast<const std::pair<int, const std::string*>*>(a);
-    return t->row(p->first).find(*p->second) != std::string::npos;
-  }, &arg, "\"" + text + "\" in row " + std::to_string(y));
+  return wait_until(
+      ms,
+      [](Terminal* t, const void* a) {
+        auto* p = static_cast<const std::pair<int, const std::string*>*>(a);
+        return t->row(p->first).find(*p->second) != std::string::npos;
+      },
+      &arg, "\"" + text + "\" in row " + std::to_string(y));
 }
 
 bool Terminal::wait_gone(const std::string& text, int ms) {
-  return wait_until(ms, [](Terminal* t, const void* a) {
-    return t->screen().find(*static_cast<const std::string*>(a)) == std::string::npos;
-  }, &text, "\"" + text + "\" to go");
+  return wait_until(
+      ms,
+      [](Terminal* t, const void* a) {
+        return t->screen().find(*static_cast<const std::string*>(a)) == std::string::npos;
+      },
+      &text, "\"" + text + "\" to go");
 }
 
 bool Terminal::wait_exit(int ms) {
-  bool done = wait_until(ms, [](Terminal* t, const void*) { return t->exited_; }, nullptr, "the program to end");
+  bool done = wait_until(
+      ms, [](Terminal* t, const void*) { return t->exited_; }, nullptr, "the program to end");
   // What it wrote last is still in the pty.
-  while (done && read_some(0)) {
-  }
+  while (done && read_some(0)) {}
   return done;
 }
 
 bool Terminal::exited() {
-  while (read_some(0)) {
-  }
+  while (read_some(0)) {}
   reap();
   return exited_;
 }
@@ -289,8 +299,7 @@ int Terminal::exit_code() { return exited_ && WIFEXITED(status_) ? WEXITSTATUS(s
 int Terminal::exit_signal() { return exited_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
 
 const std::string& Terminal::output() {
-  while (read_some(0)) {
-  }
+  while (read_some(0)) {}
   return out_;
 }
 
@@ -300,8 +309,7 @@ std::string Terminal::restore_problem() {
 }
 
 std::string Terminal::modes_problem() {
-  while (read_some(0)) {
-  }
+  while (read_some(0)) {}
   auto last = [&](const char* s) {
     size_t p = out_.rfind(s);
     return p == std::string::npos ? -1L : long(p);
@@ -309,7 +317,8 @@ std::string Terminal::modes_problem() {
   if (last("\x1b[?1049h") < 0) return "the alternate screen was never entered";
   if (last("\x1b[?1049l") < last("\x1b[?1049h")) return "the alternate screen was not left";
   if (modes_.alternate) return "the terminal still shows the alternate screen";
-  if (last("\x1b[>27u") >= 0 && last("\x1b[<u") < last("\x1b[>27u")) return "the kitty keyboard mode was not popped";
+  if (last("\x1b[>27u") >= 0 && last("\x1b[<u") < last("\x1b[>27u"))
+    return "the kitty keyboard mode was not popped";
   if (!modes_.cursor_visible) return "the cursor was left hidden";
   if (last("\x1b[?7l") > last("\x1b[?7h")) return "automatic wrap was left off";
   termios t;
@@ -338,8 +347,10 @@ void Terminal::send(const std::string& bytes) {
 void Terminal::send_modifier(int mod, bool down) {
   // As kitty 0.26 sends them: the press without the modifier's own bit, the release with it.
   int code = modifier_codes[mod_index(mod)];
-  if (down) send(CSI + std::to_string(code) + "u");
-  else send(CSI + std::to_string(code) + ";" + mods_param(mod, 3) + "u");
+  if (down)
+    send(CSI + std::to_string(code) + "u");
+  else
+    send(CSI + std::to_string(code) + ";" + mods_param(mod, 3) + "u");
 }
 
 void Terminal::send_key(Key k, int mods, int event) {
@@ -367,11 +378,16 @@ void Terminal::key(Key k, int mods) {
   }
   KeyForm f = form_of(k);
   int m = 1 + mods;
-  if (k == BACKTAB) send(CSI + "Z");
-  else if (f.final == 'u') send(std::string(mods & ALT ? "\x1b" : "") + f.legacy);
-  else if (f.final == '~') send(CSI + std::to_string(f.number) + (mods ? ";" + std::to_string(m) : "") + "~");
-  else if (k >= F1 && k <= F4 && !mods) send(std::string("\x1bO") + f.final);
-  else send(CSI + (mods ? "1;" + std::to_string(m) : "") + f.final);
+  if (k == BACKTAB)
+    send(CSI + "Z");
+  else if (f.final == 'u')
+    send(std::string(mods & ALT ? "\x1b" : "") + f.legacy);
+  else if (f.final == '~')
+    send(CSI + std::to_string(f.number) + (mods ? ";" + std::to_string(m) : "") + "~");
+  else if (k >= F1 && k <= F4 && !mods)
+    send(std::string("\x1bO") + f.final);
+  else
+    send(CSI + (mods ? "1;" + std::to_string(m) : "") + f.final);
 }
 
 void Terminal::chord(char c, int mods) {
@@ -390,8 +406,10 @@ void Terminal::chord(char c, int mods) {
       if (mods & m) send_modifier(m, false);
     return;
   }
-  if (mods & CTRL) c = char(c & 0x1F);
-  else if ((mods & SHIFT) && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  if (mods & CTRL)
+    c = char(c & 0x1F);
+  else if ((mods & SHIFT) && c >= 'a' && c <= 'z')
+    c = char(c - 'a' + 'A');
   send(std::string(mods & ALT ? "\x1b" : "") + c);
 }
 
@@ -423,8 +441,7 @@ void Terminal::release(int mod) {
 }
 
 std::string Terminal::row(int y) {
-  while (read_some(0)) {
-  }
+  while (read_some(0)) {}
   int rows, cols;
   vterm_get_size(vt_, &rows, &cols);
   std::string s;
@@ -433,10 +450,25 @@ std::string Terminal::row(int y) {
     uint32_t ch = c.chars[0] ? c.chars[0] : ' ';
     char utf8[4];
     int n;
-    if (ch < 0x80) { utf8[0] = char(ch); n = 1; }
-    else if (ch < 0x800) { utf8[0] = char(0xC0 | ch >> 6); utf8[1] = char(0x80 | (ch & 0x3F)); n = 2; }
-    else if (ch < 0x10000) { utf8[0] = char(0xE0 | ch >> 12); utf8[1] = char(0x80 | (ch >> 6 & 0x3F)); utf8[2] = char(0x80 | (ch & 0x3F)); n = 3; }
-    else { utf8[0] = char(0xF0 | ch >> 18); utf8[1] = char(0x80 | (ch >> 12 & 0x3F)); utf8[2] = char(0x80 | (ch >> 6 & 0x3F)); utf8[3] = char(0x80 | (ch & 0x3F)); n = 4; }
+    if (ch < 0x80) {
+      utf8[0] = char(ch);
+      n = 1;
+    } else if (ch < 0x800) {
+      utf8[0] = char(0xC0 | ch >> 6);
+      utf8[1] = char(0x80 | (ch & 0x3F));
+      n = 2;
+    } else if (ch < 0x10000) {
+      utf8[0] = char(0xE0 | ch >> 12);
+      utf8[1] = char(0x80 | (ch >> 6 & 0x3F));
+      utf8[2] = char(0x80 | (ch & 0x3F));
+      n = 3;
+    } else {
+      utf8[0] = char(0xF0 | ch >> 18);
+      utf8[1] = char(0x80 | (ch >> 12 & 0x3F));
+      utf8[2] = char(0x80 | (ch >> 6 & 0x3F));
+      utf8[3] = char(0x80 | (ch & 0x3F));
+      n = 4;
+    }
     s.append(utf8, size_t(n));
   }
   return s;
@@ -457,28 +489,24 @@ VTermScreenCell Terminal::cell(int x, int y) {
 }
 
 VTermPos Terminal::cursor() {
-  while (read_some(0)) {
-  }
+  while (read_some(0)) {}
   VTermPos pos;
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
   return pos;
 }
 
 bool Terminal::cursor_visible() {
-  while (read_some(0)) {
-  }
+  while (read_some(0)) {}
   return modes_.cursor_visible;
 }
 
 bool Terminal::alternate_screen() {
-  while (read_some(0)) {
-  }
+  while (read_some(0)) {}
   return modes_.alternate;
 }
 
 void Terminal::resize(int cols, int rows) {
-  while (read_some(0)) {
-  }
+  while (read_some(0)) {}
   vterm_set_size(vt_, rows, cols);
   winsize ws{};
   ws.ws_col = uint16_t(cols);
@@ -497,8 +525,7 @@ static long write_calls(pid_t pid) {
 }
 
 void Terminal::resize_while_output_blocked(int cols, int rows) {
-  while (read_some(0)) {
-  }
+  while (read_some(0)) {}
   vterm_set_size(vt_, rows, cols);
   int slave = open(ptsname(master_), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (slave < 0) {
@@ -506,10 +533,8 @@ void Terminal::resize_while_output_blocked(int cols, int rows) {
     return;
   }
   static const char nuls[1024] = {};
-  while (write(slave, nuls, sizeof nuls) > 0) {
-  }
-  while (write(slave, nuls, 1) > 0) {
-  }
+  while (write(slave, nuls, sizeof nuls) > 0) {}
+  while (write(slave, nuls, 1) > 0) {}
   close(slave);
   long before = write_calls(pid_);
   winsize ws{};
@@ -533,8 +558,7 @@ void Terminal::signal(int sig) {
 }
 
 void Terminal::stop_and_continue() {
-  while (read_some(0)) {
-  }
+  while (read_some(0)) {}
   kill(pid_, SIGSTOP);
   int status;
   if (waitpid(pid_, &status, WUNTRACED) != pid_ || !WIFSTOPPED(status)) {
@@ -568,8 +592,7 @@ bool Terminal::suspend() {
     if (now_ms() > deadline) return false;
     read_some(10);  // what it writes before it stops
   }
-  while (read_some(0)) {
-  }
+  while (read_some(0)) {}
   return true;
 }
 

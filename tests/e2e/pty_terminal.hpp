@@ -40,9 +40,9 @@ struct ScreenModes {
 
 struct Launch {
   Keyboard keyboard = LEGACY;
-  std::vector<std::string> args;                             // after the program's name
-  std::vector<std::pair<std::string, std::string>> env;      // set in the program's environment
-  std::vector<std::string> unset;                            // removed from it
+  std::vector<std::string> args;                         // after the program's name
+  std::vector<std::pair<std::string, std::string>> env;  // set in the program's environment
+  std::vector<std::string> unset;                        // removed from it
   // Files written before the program starts, by path within the test's temporary directory
   // ("cwd/VRC38T.BK", "config/vrc38t/vrc38t.toml"), with their bytes.
   std::vector<std::pair<std::string, std::string>> files;
@@ -53,9 +53,34 @@ struct Launch {
 
 // Keys a terminal sends as sequences.
 enum Key {
-  F1 = 1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  UP, DOWN, LEFT, RIGHT, HOME, END, PGUP, PGDN, INS, DEL,
-  ENTER, ESC, TAB, BACKTAB, BACKSPACE, SPACE,
+  F1 = 1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  UP,
+  DOWN,
+  LEFT,
+  RIGHT,
+  HOME,
+  END,
+  PGUP,
+  PGDN,
+  INS,
+  DEL,
+  ENTER,
+  ESC,
+  TAB,
+  BACKTAB,
+  BACKSPACE,
+  SPACE,
 };
 // Modifiers held with a key, or pressed alone (kitty).
 enum Mod { SHIFT = 1, ALT = 2, CTRL = 4 };
@@ -68,11 +93,11 @@ struct Terminal {
 
   // Input, as the terminal (legacy xterm or kitty with flags 27) sends it.
   void key(Key k, int mods = 0);
-  void type(const std::string& text);  // printable ASCII, one key each
-  void chord(char c, int mods);        // a character key with Alt or Ctrl (or Shift)
-  void tap_alt();                      // legacy: F12; kitty: Alt pressed and released alone
-  void press(int mod);                 // kitty only: a modifier key goes down
-  void release(int mod);               // and comes up
+  void type(const std::string& text);   // printable ASCII, one key each
+  void chord(char c, int mods);         // a character key with Alt or Ctrl (or Shift)
+  void tap_alt();                       // legacy: F12; kitty: Alt pressed and released alone
+  void press(int mod);                  // kitty only: a modifier key goes down
+  void release(int mod);                // and comes up
   void send(const std::string& bytes);  // raw bytes
 
   // The screen. Rows are UTF-8 text, a blank cell a space.
@@ -105,8 +130,8 @@ struct Terminal {
   bool suspend();
   bool wait_exit(int ms = WAIT_MS);
   bool exited();
-  int exit_code();    // the exit status, -1 when it ended by a signal or still runs
-  int exit_signal();  // the signal that ended it, 0 otherwise
+  int exit_code();              // the exit status, -1 when it ended by a signal or still runs
+  int exit_signal();            // the signal that ended it, 0 otherwise
   const std::string& output();  // every byte the program wrote
   // After the program has ended: "" when it left the terminal as it found it (alternate screen
   // left, the kitty keyboard mode popped, cursor shown, cooked mode with echo), else what is wrong.

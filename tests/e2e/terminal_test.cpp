@@ -85,8 +85,10 @@ TEST_P(EachKeyboard, ACrashLeavesTheTerminalInNormalModeAndStillCrashes) {
     // The signal goes on to the handler that was there before ours: the default action, or in
     // a sanitizer build its report, which ends the program with an exit code.
     bool sanitizer = t.output().find("Sanitizer") != std::string::npos;
-    if (sanitizer) EXPECT_NE(t.exit_code(), 0) << strsignal(sig);
-    else EXPECT_EQ(t.exit_signal(), sig) << strsignal(sig);
+    if (sanitizer)
+      EXPECT_NE(t.exit_code(), 0) << strsignal(sig);
+    else
+      EXPECT_EQ(t.exit_signal(), sig) << strsignal(sig);
     EXPECT_EQ(t.restore_problem(), "") << strsignal(sig);
   }
 }
@@ -274,7 +276,10 @@ TEST(CommandLine, ABadConfigurationOrCommandLineIsRefusedBeforeTheTerminalIsTouc
     std::string config;
     const char* says;
   } cases[] = {
-      {"a wrong line in the configuration", {}, "[drives]\nA = \"/x\"\nB = 5\n", "vrc38t.toml:3: [drives] B must be"},
+      {"a wrong line in the configuration",
+       {},
+       "[drives]\nA = \"/x\"\nB = 5\n",
+       "vrc38t.toml:3: [drives] B must be"},
       {"a syntax error in it", {}, "[ports\n", "vrc38t.toml:1: "},
       {"--config names a missing file", {"--config", "missing.toml"}, "", "missing.toml: No such file"},
       {"an unknown option", {"--bogus"}, "", "unknown option '--bogus'"},
@@ -305,8 +310,10 @@ TEST_P(EachKeyboard, GoToDosRunsTheShellInTheNormalScreenAndComesBack) {
   t.tap_alt();
   ASSERT_TRUE(t.wait_text("Go to dos"));
   // In kitty only the press: its release would come in the shell's keyboard mode, as plain text.
-  if (GetParam() == e2e::KITTY) t.send("\x1b[103u");
-  else t.type("g");
+  if (GetParam() == e2e::KITTY)
+    t.send("\x1b[103u");
+  else
+    t.type("g");
   ASSERT_TRUE(t.wait_text("$ "));
   EXPECT_FALSE(t.alternate_screen());
   EXPECT_TRUE(t.cursor_visible());

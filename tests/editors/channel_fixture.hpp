@@ -12,8 +12,8 @@
 #include "support/harness.hpp"
 
 // Colours of distinct values, so each role can be told on the screen.
-constexpr uint8_t BACK = 0x17, INPUT = 0x1E, HIGHLIGHT = 0x4F, BORDER = 0x1B, MENU = 0x70,
-                  MESSAGE = 0x4E, WINDOW = 0x3F, HELP = 0x30, HOTKEY = 0x0E, SHADOW = 0x08;
+constexpr uint8_t BACK = 0x17, INPUT = 0x1E, HIGHLIGHT = 0x4F, BORDER = 0x1B, MENU = 0x70, MESSAGE = 0x4E,
+                  WINDOW = 0x3F, HELP = 0x30, HOTKEY = 0x0E, SHADOW = 0x08;
 
 // 155.12500, 146.52000 and 462.56250 MHz as the radio stores them.
 inline const uint8_t F155[4] = {0x00, 0x25, 0x51, 0x15};
@@ -23,8 +23,8 @@ inline const uint8_t F462[4] = {0x50, 0x62, 0x25, 0x46};
 struct ChannelTable : harness::Fixture {
   void SetUp() override {
     harness::Fixture::SetUp();
-    const uint8_t colours[COLOUR_SLOTS] = {BACK, INPUT, HIGHLIGHT, BORDER, MENU,
-                                           MESSAGE, WINDOW, HELP, HOTKEY, SHADOW};
+    const uint8_t colours[COLOUR_SLOTS] = {BACK,    INPUT,  HIGHLIGHT, BORDER, MENU,
+                                           MESSAGE, WINDOW, HELP,      HOTKEY, SHADOW};
     std::memcpy(g.setup.attr, colours, COLOUR_SLOTS);
     std::snprintf(g.frame.data_file, sizeof g.frame.data_file, "VRC38T.DAT");
   }
@@ -51,7 +51,8 @@ struct ChannelTable : harness::Fixture {
   }
 
   // Channel c (0..14) on frequency f both ways, with its decode and encode numbers and codes.
-  static void set_channel(int c, const uint8_t* f, uint8_t dec_no, uint16_t dec, uint8_t enc_no, uint16_t enc) {
+  static void set_channel(int c, const uint8_t* f, uint8_t dec_no, uint16_t dec, uint8_t enc_no,
+                          uint16_t enc) {
     std::memcpy(channel(c) + CH_RX_FREQ, f, 4);
     std::memcpy(channel(c) + CH_TX_FREQ, f, 4);
     g.model.edit[DECODE_NUMBER + c] = dec_no;
@@ -60,7 +61,9 @@ struct ChannelTable : harness::Fixture {
     store_word(channel(c) + CH_ENCODE, enc);
   }
 
-  static std::string row_text(int c) { return harness::text(CHANNEL_ROW_X, CHANNEL_ROW_Y + c, CHANNEL_ROW_WIDTH); }
+  static std::string row_text(int c) {
+    return harness::text(CHANNEL_ROW_X, CHANNEL_ROW_Y + c, CHANNEL_ROW_WIDTH);
+  }
   static std::string status() { return harness::row(24); }
   // The status row as it reads with text from column 2 (what put_status_row draws).
   static std::string status_row(const std::string& lead, const std::string& text) {

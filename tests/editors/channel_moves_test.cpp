@@ -51,8 +51,10 @@ struct ChannelMoves : ChannelTable {
       bool moves;
       int c = channel_of(offset, &moves);
       int want = before[offset];
-      if (moves && map[c] == EMPTY) want = 0xFF;
-      else if (moves) want = before[offset + (map[c] - c) * (offset >= channel_offset(15) ? 1 : 16)];
+      if (moves && map[c] == EMPTY)
+        want = 0xFF;
+      else if (moves)
+        want = before[offset + (map[c] - c) * (offset >= channel_offset(15) ? 1 : 16)];
       EXPECT_EQ(g.model.edit[offset], want) << what << ": offset " << offset << " of channel " << c + 1;
     }
   }
@@ -67,13 +69,43 @@ TEST_F(ChannelMoves, DeleteAndInsert) {
     Map map;
     int beeps;
   } cases[] = {
-      {"delete channel 1", false, 0, key_shift_f(10), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, EMPTY}, 0},
-      {"delete channel 7", false, 6, key_shift_f(10), {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, EMPTY}, 0},
-      {"delete channel 15", false, 14, key_shift_f(10), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, EMPTY}, 0},
+      {"delete channel 1",
+       false,
+       0,
+       key_shift_f(10),
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, EMPTY},
+       0},
+      {"delete channel 7",
+       false,
+       6,
+       key_shift_f(10),
+       {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, EMPTY},
+       0},
+      {"delete channel 15",
+       false,
+       14,
+       key_shift_f(10),
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, EMPTY},
+       0},
       {"insert with channel 15 used", false, 0, key_shift_f(9), SAME, 1},
-      {"insert at channel 1", true, 0, key_shift_f(9), {EMPTY, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 0},
-      {"insert at channel 9", true, 8, key_shift_f(9), {0, 1, 2, 3, 4, 5, 6, 7, EMPTY, 8, 9, 10, 11, 12, 13}, 0},
-      {"insert at channel 15", true, 14, key_shift_f(9), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, EMPTY}, 0},
+      {"insert at channel 1",
+       true,
+       0,
+       key_shift_f(9),
+       {EMPTY, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+       0},
+      {"insert at channel 9",
+       true,
+       8,
+       key_shift_f(9),
+       {0, 1, 2, 3, 4, 5, 6, 7, EMPTY, 8, 9, 10, 11, 12, 13},
+       0},
+      {"insert at channel 15",
+       true,
+       14,
+       key_shift_f(9),
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, EMPTY},
+       0},
   };
   for (const Case& k : cases) {
     reset();
@@ -155,9 +187,9 @@ TEST_F(DataCopy, DestinationWrapsAndOutOfRangeNumbersComeBack) {
     const char* shown;
     int beeps;
   } steps[] = {
-      {nullptr, KEY_SPACE, " 4", 0},     {nullptr, key_shift_f(2), " 3", 0}, {"15", KEY_ENTER, "15", 0},
-      {nullptr, KEY_SPACE, " 1", 0},     {nullptr, key_shift_f(2), "15", 0}, {"0", KEY_ENTER, "15", 1},
-      {"16", KEY_ENTER, "15", 1},        {".", KEY_ENTER, "15", 1},  // '.' starts an empty text
+      {nullptr, KEY_SPACE, " 4", 0}, {nullptr, key_shift_f(2), " 3", 0}, {"15", KEY_ENTER, "15", 0},
+      {nullptr, KEY_SPACE, " 1", 0}, {nullptr, key_shift_f(2), "15", 0}, {"0", KEY_ENTER, "15", 1},
+      {"16", KEY_ENTER, "15", 1},    {".", KEY_ENTER, "15", 1},  // '.' starts an empty text
   };
   for (const Step& s : steps) {
     int beeps_before = beeps();

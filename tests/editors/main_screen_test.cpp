@@ -14,7 +14,9 @@ std::string rep(const char* cell, int n) {
   for (int i = 0; i < n; i++) s += cell;
   return s;
 }
-std::string framed(const std::string& inside) { return "\xBA" + inside + std::string(78 - inside.size(), ' ') + "\xBA"; }
+std::string framed(const std::string& inside) {
+  return "\xBA" + inside + std::string(78 - inside.size(), ' ') + "\xBA";
+}
 
 using MainScreen = ChannelTable;
 
@@ -55,7 +57,7 @@ TEST_F(MainScreen, HeadingShowsModelDestinationAndTheNormalisedFileName) {
     const char* code;
     uint8_t first, second;  // destination in display order, 0 shown as a blank
     const char* file;
-    const char* shown;      // columns 5..13
+    const char* shown;  // columns 5..13
     const char* file_shown;
   } cases[] = {
       {"2296R", 0, 0, "VRC38T.DAT", "HT-880U  ", "VRC38T.DAT  "},
@@ -142,14 +144,14 @@ TEST_F(MainScreen, CursorMovesWithoutWrapAndColumnsCycle) {
   open();
   struct Step {
     uint16_t key;
-    int channel;     // 1..15 after the key
-    int highlight_x; // first highlighted cell of the row
+    int channel;      // 1..15 after the key
+    int highlight_x;  // first highlighted cell of the row
     int width;
   } steps[] = {
-      {KEY_UP, 1, 15, 9},     {KEY_DOWN, 2, 15, 9},  {KEY_END, 15, 15, 9}, {KEY_DOWN, 15, 15, 9},
-      {KEY_HOME, 1, 15, 9},   {KEY_PGDN, 15, 15, 9}, {KEY_PGUP, 1, 15, 9}, {KEY_LEFT, 1, 58, 3},
-      {KEY_LEFT, 1, 36, 2},   {KEY_LEFT, 1, 15, 9},  {KEY_RIGHT, 1, 36, 2}, {KEY_RIGHT, 1, 58, 3},
-      {KEY_RIGHT, 1, 15, 9},  {KEY_ENTER, 1, 36, 2}, {KEY_ENTER, 1, 58, 3},
+      {KEY_UP, 1, 15, 9},    {KEY_DOWN, 2, 15, 9},  {KEY_END, 15, 15, 9},  {KEY_DOWN, 15, 15, 9},
+      {KEY_HOME, 1, 15, 9},  {KEY_PGDN, 15, 15, 9}, {KEY_PGUP, 1, 15, 9},  {KEY_LEFT, 1, 58, 3},
+      {KEY_LEFT, 1, 36, 2},  {KEY_LEFT, 1, 15, 9},  {KEY_RIGHT, 1, 36, 2}, {KEY_RIGHT, 1, 58, 3},
+      {KEY_RIGHT, 1, 15, 9}, {KEY_ENTER, 1, 36, 2}, {KEY_ENTER, 1, 58, 3},
   };
   for (const Step& s : steps) {
     key(s.key);

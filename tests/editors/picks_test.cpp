@@ -37,7 +37,8 @@ TEST_F(Picks, FrequencyListShowsTheUsedEntriesAndOff) {
   struct Step {
     uint16_t key;
     int line;
-  } steps[] = {{KEY_DOWN, 1}, {KEY_SPACE, 2}, {KEY_DOWN, 3}, {KEY_SPACE, 0}, {KEY_UP, 3}, {key_shift_f(2), 2}};
+  } steps[] = {{KEY_DOWN, 1},  {KEY_SPACE, 2}, {KEY_DOWN, 3},
+               {KEY_SPACE, 0}, {KEY_UP, 3},    {key_shift_f(2), 2}};
   for (const Step& s : steps) {
     key(s.key);
     for (int line = 0; line < 4; line++)
@@ -136,8 +137,10 @@ TEST_F(Picks, EscAndAltCloseTheListAndStayOnTheMainScreen) {
     open(entries);
     const std::string before = screen();
     keys({key_f(2), KEY_DOWN});
-    if (alt) tap_alt();
-    else key(KEY_ESC);
+    if (alt)
+      tap_alt();
+    else
+      key(KEY_ESC);
     EXPECT_FALSE(finished()) << alt;
     EXPECT_EQ(screen(), before) << alt;
     EXPECT_EQ(g.editors.column, COLUMN_RECEIVE) << alt;
@@ -201,10 +204,10 @@ TEST_F(Picks, SignallingPickCursorMovesAndWraps) {
     uint16_t key;
     int to;
   } cases[] = {
-      {8, KEY_LEFT, 31},   {31, KEY_RIGHT, 8},  {1, KEY_LEFT, 32},   {32, KEY_RIGHT, 1},
-      {7, KEY_LEFT, 38},   {38, KEY_RIGHT, 7},  {9, KEY_LEFT, 1},    {30, KEY_RIGHT, 38},
-      {38, KEY_DOWN, 1},   {38, KEY_SPACE, 1},  {1, KEY_UP, 38},     {12, key_shift_f(2), 11},
-      {20, KEY_HOME, 1},   {5, KEY_END, 38},    {0xFF, KEY_ENTER, 1}, {0, KEY_ENTER, 1},
+      {8, KEY_LEFT, 31}, {31, KEY_RIGHT, 8}, {1, KEY_LEFT, 32},    {32, KEY_RIGHT, 1},
+      {7, KEY_LEFT, 38}, {38, KEY_RIGHT, 7}, {9, KEY_LEFT, 1},     {30, KEY_RIGHT, 38},
+      {38, KEY_DOWN, 1}, {38, KEY_SPACE, 1}, {1, KEY_UP, 38},      {12, key_shift_f(2), 11},
+      {20, KEY_HOME, 1}, {5, KEY_END, 38},   {0xFF, KEY_ENTER, 1}, {0, KEY_ENTER, 1},
   };
   for (const Case& k : cases) {
     reset();

@@ -13,7 +13,11 @@ using namespace harness;
 namespace {
 
 TEST(DataFileNames, FullPathPutsOneBackslashUnlessTheDirectoryIsADriveRoot) {
-  struct Case { const char* dir; const char* name; const char* path; } cases[] = {
+  struct Case {
+    const char* dir;
+    const char* name;
+    const char* path;
+  } cases[] = {
       {"A:\\", "RADIO1.DAT", "A:\\RADIO1.DAT"},
       {"A:\\VRC38T\\DATA", "RADIO1.DAT", "A:\\VRC38T\\DATA\\RADIO1.DAT"},
       {"A:\\VRC38T", "VRC38T.HLP", "A:\\VRC38T\\VRC38T.HLP"},
@@ -30,7 +34,11 @@ TEST(DataFileNames, FullPathPutsOneBackslashUnlessTheDirectoryIsADriveRoot) {
 }
 
 TEST(DataFileNames, StripAndAddExtension) {
-  struct Case { const char* name; const char* stripped; const char* added; } cases[] = {
+  struct Case {
+    const char* name;
+    const char* stripped;
+    const char* added;
+  } cases[] = {
       {"RADIO1.DAT", "RADIO1", "RADIO1.DAT"},
       {"ABCDEFGHIJKL", "ABCDEFGHI", "ABCDEFGHI.DAT"},  // no '.' in the first nine: cut to nine
       {"ABCDEFGH.DAT", "ABCDEFGH", "ABCDEFGH.DAT"},
@@ -60,8 +68,13 @@ struct DataFile : FilesFixture {
 };
 
 TEST_F(DataFile, BaseNameIsTheCurrentNameUpToItsDot) {
-  struct Case { const char* current; const char* base; } cases[] = {
-      {"VRC38T.DAT", "VRC38T"}, {"RADIO1.DAT", "RADIO1"}, {"NODOT", "NODOT"}, {"ABCDEFGHIJKLMN", "ABCDEFGHIJKL"}};
+  struct Case {
+    const char* current;
+    const char* base;
+  } cases[] = {{"VRC38T.DAT", "VRC38T"},
+               {"RADIO1.DAT", "RADIO1"},
+               {"NODOT", "NODOT"},
+               {"ABCDEFGHIJKLMN", "ABCDEFGHIJKL"}};
   for (const Case& c : cases) {
     std::memset(g.files.work_name, 'x', sizeof g.files.work_name);
     std::strcpy(g.frame.data_file, c.current);
@@ -91,8 +104,8 @@ TEST_F(DataFile, SaveWritesTheHeaderAndThePackedImage) {
 TEST_F(DataFile, SaveFailuresKeepTheOldFileAndTheCurrentName) {
   struct Case {
     const char* what;
-    int err;            // injected
-    const char* path;   // data path
+    int err;           // injected
+    const char* path;  // data path
     const char* message;
     int result;
   } cases[] = {

@@ -279,9 +279,9 @@ TEST_F(Dialogs, SaveAsPickedFromTheDirectory) {
 TEST_F(Dialogs, SaveAsDirectoryLeftWithoutAPick) {
   struct Case {
     const char* what;
-    bool file;            // a data file to list; without one the list does not open
-    bool alt;             // the list is left with Alt, else with Esc
-    bool closes;          // the dialogs close, else the input goes on with the typed name
+    bool file;    // a data file to list; without one the list does not open
+    bool alt;     // the list is left with Alt, else with Esc
+    bool closes;  // the dialogs close, else the input goes on with the typed name
   } cases[] = {
       {"Esc", true, false, true},
       {"Alt", true, true, false},
@@ -300,8 +300,10 @@ TEST_F(Dialogs, SaveAsDirectoryLeftWithoutAPick) {
       key(KEY_ENTER);
     } else {
       EXPECT_EQ(list_name(0), "OLD.DAT     ") << screen();
-      if (c.alt) tap_alt();
-      else key(KEY_ESC);
+      if (c.alt)
+        tap_alt();
+      else
+        key(KEY_ESC);
     }
     if (!c.closes) {
       EXPECT_NE(text(57, 7, 18), "\xBA    Directory   \xBA") << screen();  // the list is gone

@@ -46,7 +46,8 @@ TEST_F(DirectoryList, NamesInByteOrderInUpperCase) {
   put("NOTES.TXT", "x");
   open();
   const char* order[] = {"A10.DAT", "A2.DAT", "B.DAT", "_X.DAT"};
-  for (int i = 0; i < 4; i++) EXPECT_EQ(text(59, 9 + i, 12), (std::string(order[i]) + "            ").substr(0, 12)) << screen();
+  for (int i = 0; i < 4; i++)
+    EXPECT_EQ(text(59, 9 + i, 12), (std::string(order[i]) + "            ").substr(0, 12)) << screen();
   EXPECT_EQ(g.files.dir_count, 4);
   // The frame and the status row.
   EXPECT_EQ(text(57, 6, 18), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
@@ -87,7 +88,11 @@ TEST_F(DirectoryList, FourHundredOneFilesListTheFirstFourHundredTheDirectoryGive
 }
 
 TEST_F(DirectoryList, NoListWithoutADataFile) {
-  struct Case { const char* what; const char* path; const char* message; } cases[] = {
+  struct Case {
+    const char* what;
+    const char* path;
+    const char* message;
+  } cases[] = {
       {"no data file", "A:\\VRC38T\\DATA", "File not found. Press any key."},
       {"drive not ready", "C:\\", "Disk not inserted. Press any key."},
   };
@@ -143,7 +148,8 @@ TEST_F(DirectoryList, MovingKeys) {
       {25, {KEY_END, KEY_HOME}, 0, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.count << " names, " << c.keys.size() << " keys, to " << c.top << "/" << c.sel);
+    SCOPED_TRACE(testing::Message() << c.count << " names, " << c.keys.size() << " keys, to " << c.top << "/"
+                                    << c.sel);
     SetUp();
     put_numbered(c.count);
     open();

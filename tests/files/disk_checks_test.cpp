@@ -19,7 +19,7 @@ TEST_F(DiskChecks, DrivePathCheckNormalisesAndReports) {
   struct Case {
     const char* typed;
     const char* name;
-    uint16_t equipment;   // 0: the harness's one diskette
+    uint16_t equipment;  // 0: the harness's one diskette
     int result;
     const char* stored;   // the text after the check
     const char* message;  // nullptr: none

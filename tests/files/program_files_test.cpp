@@ -37,7 +37,8 @@ struct ProgramFiles : FilesFixture {
     tap_alt();
     key(key_for_char('l'));
     key(KEY_ENTER);  // the data path as it is
-    ASSERT_EQ(text(59, 9, 12).substr(0, std::strlen(name_in_list_order_first)), name_in_list_order_first) << screen();
+    ASSERT_EQ(text(59, 9, 12).substr(0, std::strlen(name_in_list_order_first)), name_in_list_order_first)
+        << screen();
     key(KEY_ENTER);  // the first name
     ASSERT_TRUE(shows("Load file name :")) << screen();
     key(KEY_ENTER);  // Ok
@@ -71,7 +72,8 @@ TEST_F(ProgramFiles, F4SavesUnderTheCurrentNameAndTheMenuSaveWarnsBeforeOverwrit
   key(KEY_ENTER);
   std::string saved = get("VRC38T.DAT");
   ASSERT_EQ(saved.size(), 1074u);
-  EXPECT_EQ(saved.substr(DATA_HEADER_SIZE), std::string(reinterpret_cast<const char*>(g.model.edit), IMAGE_SIZE));
+  EXPECT_EQ(saved.substr(DATA_HEADER_SIZE),
+            std::string(reinterpret_cast<const char*>(g.model.edit), IMAGE_SIZE));
   EXPECT_FALSE(shows("Save file name")) << screen();
   // The File menu's Save, by its letter from Load, over the file now there: the warning, Cancel first.
   tap_alt();

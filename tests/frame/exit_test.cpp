@@ -49,7 +49,11 @@ TEST_F(Exit, AnswerSetsTheExitFlagAndTheCommandCode) {
       {"Enter on Ok", [] { key(KEY_ENTER); }, 1, CMD_ESC},
       {"O", [] { key(key_for_char('o')); }, 1, CMD_ESC},
       {"C", [] { key(key_for_char('c')); }, 0, CMD_HANDLED},
-      {"Right, Enter", [] { keys({KEY_RIGHT, KEY_ENTER}); }, 0, CMD_HANDLED},
+      {"Right, Enter",
+       [] {
+         keys({KEY_RIGHT, KEY_ENTER});
+       },
+       0, CMD_HANDLED},
       {"Esc", [] { key(KEY_ESC); }, 0, CMD_ESC},
       {"Alt tap", [] { tap_alt(); }, 0, CMD_HANDLED},
   };

@@ -76,7 +76,11 @@ TEST_F(Program, AnyKeyOrAModifierTapLeadsToTheMainScreen) {
   } cases[] = {
       {"a letter", [] { key(key_for_char('q')); }},
       {"Enter", [] { key(KEY_ENTER); }},
-      {"Shift tap", [] { press(SHIFT_LEFT); release(SHIFT_LEFT); }},
+      {"Shift tap",
+       [] {
+         press(SHIFT_LEFT);
+         release(SHIFT_LEFT);
+       }},
       {"Alt tap", [] { tap_alt(); }},
   };
   for (auto& c : cases) {

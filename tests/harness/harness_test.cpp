@@ -151,7 +151,7 @@ TEST_F(Harness, WaitUntilTickMovesTheClockToTheStartOfTheTick) {
   wait_until_tick(18);
   EXPECT_EQ(ticks(), 18u);
   EXPECT_EQ(virtual_us(), 988659u);  // ceil(18 * 65536e6 / 1193180)
-  wait_until_tick(5);  // already past: no change
+  wait_until_tick(5);                // already past: no change
   EXPECT_EQ(virtual_us(), 988659u);
   // A program waiting for input meanwhile sees the time pass.
   Waits w;
@@ -254,10 +254,10 @@ TEST_F(Harness, EquipmentDefaultsToColourTwoPortsOneDiskette) {
   EXPECT_EQ(equipment(), 0x0421);
   EXPECT_EQ(equipment_word(false, 2, 1), 0x0421);
   set_equipment(equipment_word(true, 1, 2));
-  EXPECT_EQ(equipment() & 0x30, 0x30);          // monochrome
-  EXPECT_EQ((equipment() >> 9) & 7, 1);         // one serial port
-  EXPECT_EQ(equipment() & 1, 1);                // diskettes present
-  EXPECT_EQ(((equipment() >> 6) & 3) + 1, 2);   // two of them
+  EXPECT_EQ(equipment() & 0x30, 0x30);         // monochrome
+  EXPECT_EQ((equipment() >> 9) & 7, 1);        // one serial port
+  EXPECT_EQ(equipment() & 1, 1);               // diskettes present
+  EXPECT_EQ(((equipment() >> 6) & 3) + 1, 2);  // two of them
   EXPECT_EQ(equipment_word(false, 0, 0) & 1, 0);
 }
 
@@ -288,10 +288,10 @@ TEST(Keys, PrintableCharactersHaveTheirUsKeys) {
     char c;
     uint16_t key;
   } cases[] = {
-      {'a', 0x1E61}, {'A', 0x1E41}, {'z', 0x2C7A}, {'1', 0x0231}, {'!', 0x0221}, {'0', 0x0B30},
-      {')', 0x0B29}, {' ', 0x3920}, {'.', 0x342E}, {'>', 0x343E}, {'-', 0x0C2D}, {'_', 0x0C5F},
+      {'a', 0x1E61}, {'A', 0x1E41},  {'z', 0x2C7A}, {'1', 0x0231}, {'!', 0x0221}, {'0', 0x0B30},
+      {')', 0x0B29}, {' ', 0x3920},  {'.', 0x342E}, {'>', 0x343E}, {'-', 0x0C2D}, {'_', 0x0C5F},
       {'=', 0x0D3D}, {'\\', 0x2B5C}, {'|', 0x2B7C}, {':', 0x273A}, {'"', 0x2822}, {'`', 0x2960},
-      {'~', 0x297E}, {'/', 0x352F}, {'?', 0x353F}, {'[', 0x1A5B}, {'}', 0x1B7D}, {'m', 0x326D},
+      {'~', 0x297E}, {'/', 0x352F},  {'?', 0x353F}, {'[', 0x1A5B}, {'}', 0x1B7D}, {'m', 0x326D},
   };
   for (auto c : cases) EXPECT_EQ(key_for_char(c.c), c.key) << c.c;
 }

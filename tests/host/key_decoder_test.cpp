@@ -17,10 +17,14 @@ std::string describe(const KeyEvent* ev, int n) {
   std::string s;
   char buf[32];
   for (int i = 0; i < n; i++) {
-    if (ev[i].kind == KEY_EVENT_KEY) snprintf(buf, sizeof buf, "key %04X ", ev[i].value);
-    else if (ev[i].kind == KEY_EVENT_SHIFT) snprintf(buf, sizeof buf, "shift %02X ", ev[i].value);
-    else if (ev[i].kind == KEY_EVENT_KITTY_REPLY) snprintf(buf, sizeof buf, "kitty %d ", ev[i].value);
-    else snprintf(buf, sizeof buf, "da1 ");
+    if (ev[i].kind == KEY_EVENT_KEY)
+      snprintf(buf, sizeof buf, "key %04X ", ev[i].value);
+    else if (ev[i].kind == KEY_EVENT_SHIFT)
+      snprintf(buf, sizeof buf, "shift %02X ", ev[i].value);
+    else if (ev[i].kind == KEY_EVENT_KITTY_REPLY)
+      snprintf(buf, sizeof buf, "kitty %d ", ev[i].value);
+    else
+      snprintf(buf, sizeof buf, "da1 ");
     s += buf;
   }
   return s;
@@ -95,7 +99,8 @@ TEST(KeyDecoder, FunctionKeysWithShiftCtrlAlt) {
     cases.push_back({"F1-F4 as CSI P..S", CSI + char('P' + n - 1), {K(key_f(n))}});
     cases.push_back({"SS3 with a mods number", SS3 + "5" + char('P' + n - 1), {K(key_ctrl_f(n))}});
   }
-  for (int n = 1; n <= 5; n++) cases.push_back({"Linux console F1-F5", CSI + "[" + char('A' + n - 1), {K(key_f(n))}});
+  for (int n = 1; n <= 5; n++)
+    cases.push_back({"Linux console F1-F5", CSI + "[" + char('A' + n - 1), {K(key_f(n))}});
   cases.push_back({"rxvt Shift+F3 as F13", CSI + "25~", {K(key_shift_f(3))}});
   cases.push_back({"rxvt Shift+F10 as F20", CSI + "34~", {K(key_shift_f(10))}});
   cases.push_back({"rxvt Shift+F5", CSI + "15$", {K(key_shift_f(5))}});
@@ -122,16 +127,26 @@ TEST(KeyDecoder, F12IsATapOfAltOnlyWithoutTheKittyProtocol) {
 
 TEST(KeyDecoder, CursorAndEditingKeys) {
   std::vector<Case> cases = {
-      {"Up", CSI + "A", {K(KEY_UP)}},          {"Down", CSI + "B", {K(KEY_DOWN)}},
-      {"Right", CSI + "C", {K(KEY_RIGHT)}},    {"Left", CSI + "D", {K(KEY_LEFT)}},
-      {"Up SS3", SS3 + "A", {K(KEY_UP)}},      {"Down SS3", SS3 + "B", {K(KEY_DOWN)}},
-      {"Right SS3", SS3 + "C", {K(KEY_RIGHT)}}, {"Left SS3", SS3 + "D", {K(KEY_LEFT)}},
-      {"Home", CSI + "H", {K(KEY_HOME)}},      {"End", CSI + "F", {K(KEY_END)}},
-      {"Home SS3", SS3 + "H", {K(KEY_HOME)}},  {"End SS3", SS3 + "F", {K(KEY_END)}},
-      {"Home 1~", CSI + "1~", {K(KEY_HOME)}},  {"End 4~", CSI + "4~", {K(KEY_END)}},
-      {"Home 7~", CSI + "7~", {K(KEY_HOME)}},  {"End 8~", CSI + "8~", {K(KEY_END)}},
-      {"Ins", CSI + "2~", {K(KEY_INS)}},       {"Del", CSI + "3~", {K(KEY_DEL)}},
-      {"PgUp", CSI + "5~", {K(KEY_PGUP)}},     {"PgDn", CSI + "6~", {K(KEY_PGDN)}},
+      {"Up", CSI + "A", {K(KEY_UP)}},
+      {"Down", CSI + "B", {K(KEY_DOWN)}},
+      {"Right", CSI + "C", {K(KEY_RIGHT)}},
+      {"Left", CSI + "D", {K(KEY_LEFT)}},
+      {"Up SS3", SS3 + "A", {K(KEY_UP)}},
+      {"Down SS3", SS3 + "B", {K(KEY_DOWN)}},
+      {"Right SS3", SS3 + "C", {K(KEY_RIGHT)}},
+      {"Left SS3", SS3 + "D", {K(KEY_LEFT)}},
+      {"Home", CSI + "H", {K(KEY_HOME)}},
+      {"End", CSI + "F", {K(KEY_END)}},
+      {"Home SS3", SS3 + "H", {K(KEY_HOME)}},
+      {"End SS3", SS3 + "F", {K(KEY_END)}},
+      {"Home 1~", CSI + "1~", {K(KEY_HOME)}},
+      {"End 4~", CSI + "4~", {K(KEY_END)}},
+      {"Home 7~", CSI + "7~", {K(KEY_HOME)}},
+      {"End 8~", CSI + "8~", {K(KEY_END)}},
+      {"Ins", CSI + "2~", {K(KEY_INS)}},
+      {"Del", CSI + "3~", {K(KEY_DEL)}},
+      {"PgUp", CSI + "5~", {K(KEY_PGUP)}},
+      {"PgDn", CSI + "6~", {K(KEY_PGDN)}},
       {"Shift+Up is Up", CSI + "1;2A", {K(KEY_UP)}},
       {"Ctrl+Left", CSI + "1;5D", {K(pc_key(0x73, 0))}},
       {"Ctrl+Right", CSI + "1;5C", {K(pc_key(0x74, 0))}},
@@ -178,7 +193,10 @@ TEST(KeyDecoder, TypingKeys) {
       {"Ctrl+Alt+A", E + "\x01", {K(key_alt_char('a'))}},
       {"a letter beyond ASCII (UTF-8)", "\xc3\xa9", {K(pc_key(0, 0x82))}},
       {"a box corner (UTF-8)", "\xe2\x95\x94", {K(pc_key(0, 0xC9))}},
-      {"no PC character: dropped", "\xe2\x82\xac" "a", {K(key_for_char('a'))}},
+      {"no PC character: dropped",
+       "\xe2\x82\xac"
+       "a",
+       {K(key_for_char('a'))}},
       {"ESC [ alone is Alt+[", CSI, {K(key_alt_char('['))}},
       {"ESC O alone is Alt+O", SS3, {K(key_alt_char('o'))}},
   };
@@ -217,13 +235,11 @@ TEST(KeyDecoder, TellsWhetherTheUnfinishedSequenceBeganInTheLastRead) {
     std::string bytes;
     bool pending, began;
   } reads[] = {
-      {E, true, true},
-      {"[1;", true, false},     // the same sequence goes on
-      {"5A" + E, true, true},   // it ended, and a new one began
-      {E, true, false},         // a second ESC: Esc, or Alt and a key's sequence (rxvt)
-      {"[A" + CSI, true, true},
-      {"A", false, false},
-      {"x\xc3", true, true},    // a character beyond ASCII is a sequence too
+      {E, true, true},          {"[1;", true, false},  // the same sequence goes on
+      {"5A" + E, true, true},                          // it ended, and a new one began
+      {E, true, false},  // a second ESC: Esc, or Alt and a key's sequence (rxvt)
+      {"[A" + CSI, true, true}, {"A", false, false},
+      {"x\xc3", true, true},  // a character beyond ASCII is a sequence too
       {"\xa9", false, false},
   };
   for (auto& r : reads) {
@@ -238,7 +254,8 @@ TEST(KeyDecoder, KittyModifiersAsKitty026SendsThem) {
   std::vector<Case> cases = {
       {"Alt tap", CSI + "57443u" + CSI + "57443;3:3u", {S(SHIFT_ALT), S(0)}},
       {"right Alt tap", CSI + "57449u" + CSI + "57449;3:3u", {S(SHIFT_ALT), S(0)}},
-      {"Shift+F10", CSI + "57441u" + CSI + "21;2~" + CSI + "21;2:3~" + CSI + "57441;2:3u",
+      {"Shift+F10",
+       CSI + "57441u" + CSI + "21;2~" + CSI + "21;2:3~" + CSI + "57441;2:3u",
        {S(SHIFT_LEFT), K(key_shift_f(10)), S(0)}},
       {"right Shift", CSI + "57447u" + CSI + "57447;2:3u", {S(SHIFT_RIGHT), S(0)}},
       {"Ctrl tap", CSI + "57442u" + CSI + "57442;5:3u", {S(SHIFT_CTRL), S(0)}},
@@ -246,11 +263,14 @@ TEST(KeyDecoder, KittyModifiersAsKitty026SendsThem) {
       {"Esc", CSI + "27u", {K(KEY_ESC)}},
       {"Enter", CSI + "13u", {K(KEY_ENTER)}},
       {"F3", CSI + "R", {K(key_f(3))}},
-      {"Shift+1", CSI + "57441u" + CSI + "49;2;33u" + CSI + "57441;2:3u",
+      {"Shift+1",
+       CSI + "57441u" + CSI + "49;2;33u" + CSI + "57441;2:3u",
        {S(SHIFT_LEFT), K(key_for_char('!')), S(0)}},
-      {"Alt+x", CSI + "57443u" + CSI + "120;3u" + CSI + "57443;3:3u",
+      {"Alt+x",
+       CSI + "57443u" + CSI + "120;3u" + CSI + "57443;3:3u",
        {S(SHIFT_ALT), K(key_alt_char('x')), S(0)}},
-      {"Ctrl+A", CSI + "57442u" + CSI + "97;5u" + CSI + "57442;5:3u",
+      {"Ctrl+A",
+       CSI + "57442u" + CSI + "97;5u" + CSI + "57442;5:3u",
        {S(SHIFT_CTRL), K(pc_key(0x1E, 0x01)), S(0)}},
       {"Shift and Ctrl held together",
        CSI + "57441u" + CSI + "57442;2u" + CSI + "57441;6:3u" + CSI + "57442;5:3u",
@@ -264,11 +284,14 @@ TEST(KeyDecoder, KittyModifiersAsKitty026SendsThem) {
 TEST(KeyDecoder, KittyModifiersAsNewerVersionsSendThem) {
   std::vector<Case> cases = {
       {"Alt tap", CSI + "57443;3u" + CSI + "57443;1:3u", {S(SHIFT_ALT), S(0)}},
-      {"Shift+F10", CSI + "57441;2u" + CSI + "21;2~" + CSI + "21;2:3~" + CSI + "57441;1:3u",
+      {"Shift+F10",
+       CSI + "57441;2u" + CSI + "21;2~" + CSI + "21;2:3~" + CSI + "57441;1:3u",
        {S(SHIFT_LEFT), K(key_shift_f(10)), S(0)}},
-      {"Ctrl held, repeating", CSI + "57442;5u" + CSI + "57442;5:2u" + CSI + "57442;5:2u" + CSI + "57442;1:3u",
+      {"Ctrl held, repeating",
+       CSI + "57442;5u" + CSI + "57442;5:2u" + CSI + "57442;5:2u" + CSI + "57442;1:3u",
        {S(SHIFT_CTRL), S(0)}},
-      {"a release of Alt while Shift stays", CSI + "57441;2u" + CSI + "57443;4u" + CSI + "57443;2:3u",
+      {"a release of Alt while Shift stays",
+       CSI + "57441;2u" + CSI + "57443;4u" + CSI + "57443;2:3u",
        {S(SHIFT_LEFT), S(SHIFT_LEFT | SHIFT_ALT), S(SHIFT_LEFT)}},
   };
   check(cases, true);
@@ -313,7 +336,9 @@ TEST(KeyDecoder, TerminalReplies) {
       {"kitty flags", CSI + "?0u", {{KEY_EVENT_KITTY_REPLY, 0}}},
       {"kitty flags 27", CSI + "?27u", {{KEY_EVENT_KITTY_REPLY, 27}}},
       {"DA1", CSI + "?62;22c", {{KEY_EVENT_DA1_REPLY, 0}}},
-      {"kitty then DA1", CSI + "?1u" + CSI + "?64;1c", {{KEY_EVENT_KITTY_REPLY, 1}, {KEY_EVENT_DA1_REPLY, 0}}},
+      {"kitty then DA1",
+       CSI + "?1u" + CSI + "?64;1c",
+       {{KEY_EVENT_KITTY_REPLY, 1}, {KEY_EVENT_DA1_REPLY, 0}}},
   };
   check(cases, false);
 }
@@ -328,8 +353,14 @@ TEST(KeyDecoder, UnknownSequencesAreDropped) {
       {"longer than any key", too_long + "b", {K(key_for_char('b'))}},
       {"cut by another ESC", CSI + "1;" + CSI + "A", {K(KEY_UP)}},
       {"cut by a control byte", CSI + "1\rx", {K(KEY_ENTER), K(key_for_char('x'))}},
-      {"a stray UTF-8 continuation", "\x80\xbf" "c", {K(key_for_char('c'))}},
-      {"a cut UTF-8 character", "\xc3" "d", {K(key_for_char('d'))}},
+      {"a stray UTF-8 continuation",
+       "\x80\xbf"
+       "c",
+       {K(key_for_char('c'))}},
+      {"a cut UTF-8 character",
+       "\xc3"
+       "d",
+       {K(key_for_char('d'))}},
       {"Linux console unknown", CSI + "[Z", {}},
       {"huge numbers", CSI + "99999999999999999999;99999999999999u", {}},
   };

@@ -16,8 +16,8 @@ namespace {
 // The VGA palette and the SGR colour index of each PC colour (the PC has blue in bit 0).
 const uint32_t vga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-const int ansi_of_pc[8] = {0 /*black*/, 4 /*blue*/, 2 /*green*/, 6 /*cyan*/,
-                           1 /*red*/, 5 /*magenta*/, 3 /*brown: yellow*/, 7 /*grey: white*/};
+const int ansi_of_pc[8] = {0 /*black*/, 4 /*blue*/,    2 /*green*/,         6 /*cyan*/,
+                           1 /*red*/,   5 /*magenta*/, 3 /*brown: yellow*/, 7 /*grey: white*/};
 
 struct Terminal {
   VTerm* vt;
@@ -89,8 +89,10 @@ struct RendererTest : ::testing::Test {
     int fg = attr & 15, bg = attr >> 4 & 7;
     if (mode == RENDER_TRUECOLOR) {
       ASSERT_TRUE(VTERM_COLOR_IS_RGB(&c.fg));
-      ASSERT_EQ(uint32_t(c.fg.rgb.red << 16 | c.fg.rgb.green << 8 | c.fg.rgb.blue), vga[fg]) << "attr " << int(attr);
-      ASSERT_EQ(uint32_t(c.bg.rgb.red << 16 | c.bg.rgb.green << 8 | c.bg.rgb.blue), vga[bg]) << "attr " << int(attr);
+      ASSERT_EQ(uint32_t(c.fg.rgb.red << 16 | c.fg.rgb.green << 8 | c.fg.rgb.blue), vga[fg])
+          << "attr " << int(attr);
+      ASSERT_EQ(uint32_t(c.bg.rgb.red << 16 | c.bg.rgb.green << 8 | c.bg.rgb.blue), vga[bg])
+          << "attr " << int(attr);
     } else if (mode == RENDER_16) {
       ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg));
       ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.bg));
@@ -196,7 +198,8 @@ TEST_F(RendererTest, RandomChangesAlwaysLeaveTheScreenEqualToThePage) {
         int y = rng() % 4 == 0 ? SCREEN_ROWS - 1 : int(rng() % SCREEN_ROWS);
         put(x, y, uint8_t(rng()), uint8_t(rng()));
       }
-      cursor = RenderCursor{int(rng() % SCREEN_COLS), int(rng() % SCREEN_ROWS), rng() % 2 == 0, rng() % 2 == 0};
+      cursor =
+          RenderCursor{int(rng() % SCREEN_COLS), int(rng() % SCREEN_ROWS), rng() % 2 == 0, rng() % 2 == 0};
       frame();
       expect_screen_is_page(mode);
       if (HasFatalFailure()) return;

@@ -65,9 +65,9 @@ TEST(HostConfig, BadFilesAreRefusedNamingTheLine) {
     int line;
     const char* says;
   } cases[] = {
-      {"[drives\nA = \"/x\"\n", 1, ""},                              // syntax
-      {"[drives]\nA = \"/x\"\n\nB = \"/y\n", 4, ""},                 // unterminated string
-      {"[drives]\nA = \"/a\"\nA = \"/b\"\n", 3, ""},                 // the same key twice
+      {"[drives\nA = \"/x\"\n", 1, ""},               // syntax
+      {"[drives]\nA = \"/x\"\n\nB = \"/y\n", 4, ""},  // unterminated string
+      {"[drives]\nA = \"/a\"\nA = \"/b\"\n", 3, ""},  // the same key twice
       {"[drives]\nA = \"/a\"\nB = 5\n", 3, "[drives] B must be a directory name"},
       {"[drives]\nA = \"\"\n", 2, "[drives] A must be a directory name"},
       {"[drives]\nAB = \"/x\"\n", 2, "a drive is a letter A to Z"},
@@ -132,12 +132,16 @@ struct Env {
     const char* o = getenv(n);
     had = o != nullptr;
     if (had) old = o;
-    if (value) setenv(n, value, 1);
-    else unsetenv(n);
+    if (value)
+      setenv(n, value, 1);
+    else
+      unsetenv(n);
   }
   ~Env() {
-    if (had) setenv(name.c_str(), old.c_str(), 1);
-    else unsetenv(name.c_str());
+    if (had)
+      setenv(name.c_str(), old.c_str(), 1);
+    else
+      unsetenv(name.c_str());
   }
 };
 

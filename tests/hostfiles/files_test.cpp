@@ -58,9 +58,10 @@ struct HostFiles : ::testing::Test {
 
 std::vector<std::string> find(const char* dir, const char* pattern, int* count = nullptr) {
   std::vector<std::string> names;
-  int n = dos_find(dir, pattern, [](const char* name, void* ctx) {
-    static_cast<std::vector<std::string>*>(ctx)->push_back(name);
-  }, &names);
+  int n = dos_find(
+      dir, pattern,
+      [](const char* name, void* ctx) { static_cast<std::vector<std::string>*>(ctx)->push_back(name); },
+      &names);
   if (count) *count = n;
   std::sort(names.begin(), names.end());
   return names;
@@ -78,7 +79,10 @@ std::string read_all(const char* path) {
 TEST_F(HostFiles, PathsResolveCaseInsensitivelyPerComponent) {
   put("VrC38t/data/Radio1.dat", "one");
   put("ROOT.DAT", "root");
-  struct Case { const char* path; const char* content; } cases[] = {
+  struct Case {
+    const char* path;
+    const char* content;
+  } cases[] = {
       {"A:\\VRC38T\\DATA\\RADIO1.DAT", "one"},
       {"a:\\vrc38t\\data\\radio1.dat", "one"},
       {"A:/VRC38T/DATA/RADIO1.DAT", "one"},
@@ -155,7 +159,11 @@ TEST_F(HostFiles, ReplaceThroughALinkWritesTheFileItNames) {
 }
 
 TEST_F(HostFiles, FailedReplaceKeepsTheOldFile) {
-  struct Case { int err; int result; int code; } cases[] = {
+  struct Case {
+    int err;
+    int result;
+    int code;
+  } cases[] = {
       {ENOSPC, DOS_DISK_FULL, 0},
       {EDQUOT, DOS_DISK_FULL, 0},
       {EROFS, -1, 1},
@@ -234,8 +242,8 @@ TEST_F(HostFiles, InjectedFailuresOfWriteAndDelete) {
 }
 
 TEST_F(HostFiles, FindListsMatching83NamesOnceInUpperCase) {
-  const char* files[] = {"A10.DAT", "a2.dat", "A2.DAT", "radio.Dat", "NOTES.TXT", "LONGNAME12.DAT",
-                         "two.dots.dat", ".hidden.dat", "X.DATA", "NOEXT"};
+  const char* files[] = {"A10.DAT",        "a2.dat",       "A2.DAT",      "radio.Dat", "NOTES.TXT",
+                         "LONGNAME12.DAT", "two.dots.dat", ".hidden.dat", "X.DATA",    "NOEXT"};
   for (const char* f : files) put(std::string("D/") + f, "f");
   fs::create_directories(root + "/D/SUB.DAT");  // a directory is no file
   symlink("/nonexistent", (root + "/D/DANGLING.DAT").c_str());
@@ -243,10 +251,13 @@ TEST_F(HostFiles, FindListsMatching83NamesOnceInUpperCase) {
   EXPECT_EQ(find("A:\\D", "*.DAT", &count), (std::vector<std::string>{"A10.DAT", "A2.DAT", "RADIO.DAT"}));
   EXPECT_EQ(count, 3);
   EXPECT_EQ(find("A:\\D", "A?.*"), (std::vector<std::string>{"A2.DAT"}));
-  EXPECT_EQ(find("A:\\D", "*.*"), (std::vector<std::string>{"A10.DAT", "A2.DAT", "NOEXT", "NOTES.TXT", "RADIO.DAT"}));
+  EXPECT_EQ(find("A:\\D", "*.*"),
+            (std::vector<std::string>{"A10.DAT", "A2.DAT", "NOEXT", "NOTES.TXT", "RADIO.DAT"}));
   EXPECT_EQ(find("A:\\D", "*"), (std::vector<std::string>{"NOEXT"}));
   EXPECT_EQ(find("a:\\d\\", "r*.dat"), (std::vector<std::string>{"RADIO.DAT"}));
-  EXPECT_EQ(dos_find("A:\\NOPE", "*.DAT", [](const char*, void*) {}, nullptr), -1);
+  EXPECT_EQ(dos_find(
+                "A:\\NOPE", "*.DAT", [](const char*, void*) {}, nullptr),
+            -1);
   EXPECT_EQ(critical_error(), 0);
 }
 

@@ -61,8 +61,8 @@ TEST_F(Exchange, RadioInProgrammingModeIsIdentifiedWithoutProgram) {
 
 TEST_F(Exchange, RadioNotInProgrammingModeGetsProgramPacedThenIdentify) {
   EXPECT_EQ(radio_connect(CONNECT_READ), CONNECT_OK);
-  EXPECT_EQ(radio::transcript(), std::string("> 02 | > 50 52 4F 47 52 41 4D | < 06 | > 02 | < ") +
-                                     VHF_ANSWER + " | > 06 | < 06");
+  EXPECT_EQ(radio::transcript(),
+            std::string("> 02 | > 50 52 4F 47 52 41 4D | < 06 | > 02 | < ") + VHF_ANSWER + " | > 06 | < 06");
   // "PROGRAM" leaves one byte a tick: bytes 1..7 of the program's output.
   const auto& at = radio::send_times();
   ASSERT_GE(at.size(), 8u);
@@ -103,8 +103,11 @@ TEST_F(Exchange, TransmitterThatTakesNoByteFailsTheSendAtTheEighteenthTick) {
 
 TEST_F(Exchange, AnAnswerStartingJustBeforeTheLimitIsTaken) {
   // The identify answer begins late: in the last tick the limit allows, or one tick later.
-  const struct { int long_answer; int tick; int result; } cases[] = {
-      {0, 4, 0}, {0, 5, 1}, {1, 18, 0}, {1, 19, 1}};
+  const struct {
+    int long_answer;
+    int tick;
+    int result;
+  } cases[] = {{0, 4, 0}, {0, 5, 1}, {1, 18, 0}, {1, 19, 1}};
   for (const auto& c : cases) {
     radio::reset(SIM_VHF);
     radio::enter_programming();
@@ -135,8 +138,8 @@ TEST_F(Exchange, AByteArrivingBetweenTwoSendsIsLost) {
     uint8_t answer[8];
     EXPECT_EQ(radio_identify(answer), 0);
     EXPECT_EQ(radio::hex({answer, answer + 8}), VHF_ANSWER);
-    EXPECT_EQ(radio::transcript(), std::string(in_ring ? "< 55" : "~ 55") + " | > 02 | < " +
-                                       VHF_ANSWER + " | > 06 | < 06");
+    EXPECT_EQ(radio::transcript(),
+              std::string(in_ring ? "< 55" : "~ 55") + " | > 02 | < " + VHF_ANSWER + " | > 06 | < 06");
   }
 }
 
@@ -224,10 +227,10 @@ TEST_F(Exchange, ConnectAcceptsTheRadioTypeTheKindAsks) {
   const struct {
     const char* name;
     int kind;
-    const char* radio;        // model code in the radio, nullptr for a blank radio
+    const char* radio;  // model code in the radio, nullptr for a blank radio
     uint8_t radio_fixed;
     const char* radio_destination;
-    const char* edit;         // model code in the edit data
+    const char* edit;  // model code in the edit data
     int result;
   } cases[] = {
       {"read VHF whatever the data", CONNECT_READ, "4471R", 0xF0, "E2", "2296R", CONNECT_OK},

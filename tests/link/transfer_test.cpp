@@ -76,7 +76,7 @@ TEST_F(Transfer, ProgressWindowRunsOneBlockBehindDuringARead) {
   key(KEY_ENTER);
   ASSERT_EQ(seen.size(), 128u);
   EXPECT_EQ(seen[0], "  0/  0");
-  EXPECT_EQ(seen[1], "  0/  0");   // block 0 done: the display shows its address
+  EXPECT_EQ(seen[1], "  0/  0");  // block 0 done: the display shows its address
   EXPECT_EQ(seen[2], "  1/  0");
   EXPECT_EQ(seen[64], " 63/ 49");
   EXPECT_EQ(seen[127], "126/ 98");
@@ -113,7 +113,7 @@ TEST_F(Transfer, ProgressWindowCarriesTheBlinkingTitleOfTheTransferAndAnEmptyBar
     EXPECT_EQ(window[5], "\xC8" + h + "\xBC");
     EXPECT_EQ(frame_attr, g.setup.attr[COLOUR_WINDOW]);
     EXPECT_EQ(title_attr, g.setup.attr[COLOUR_WINDOW] ^ 0x80);  // it blinks
-    EXPECT_EQ(status, std::string(80, ' '));  // no key help while the radio is busy
+    EXPECT_EQ(status, std::string(80, ' '));                    // no key help while the radio is busy
     EXPECT_TRUE(shows(write ? "Done writing the PC data." : "Done reading the radio data."));
     key(KEY_ENTER);
     ASSERT_TRUE(finished());
@@ -121,12 +121,15 @@ TEST_F(Transfer, ProgressWindowCarriesTheBlinkingTitleOfTheTransferAndAnEmptyBar
 }
 
 TEST_F(Transfer, ProgressShowsBlockPercentageAndBar) {
-  const struct { uint16_t total, done; const char* block; const char* percent; int cells; } cases[] = {
-      {10, 0, "  0", "  0", 0},
-      {1024, 1016, "127", " 99", 31},  // the last block of a read under way
-      {1024, 1024, "128", "100", 32},
-      {984, 976, "122", " 99", 31},
-      {984, 984, "123", "100", 32},    // a write ends at block 123
+  const struct {
+    uint16_t total, done;
+    const char* block;
+    const char* percent;
+    int cells;
+  } cases[] = {
+      {10, 0, "  0", "  0", 0},       {1024, 1016, "127", " 99", 31},  // the last block of a read under way
+      {1024, 1024, "128", "100", 32}, {984, 976, "122", " 99", 31},
+      {984, 984, "123", "100", 32},  // a write ends at block 123
   };
   for (const auto& c : cases) {
     for (int x = 24; x < 56; x++) video_page()[(13 * 80 + x) * 2] = 0xB0;
@@ -186,7 +189,12 @@ TEST_F(Transfer, RadioWithoutModelTypeIsRefusedForReadAndAskedForWrite) {
 }
 
 TEST_F(Transfer, WriteGoesOnlyToTheRadioTheEditDataName) {
-  const struct { const char* name; bool named; uint8_t fixed; bool written; } cases[] = {
+  const struct {
+    const char* name;
+    bool named;
+    uint8_t fixed;
+    bool written;
+  } cases[] = {
       {"the low nibble of the fixed byte differs", true, 0xF5, true},
       {"another model: the edit data are the default UHF one", false, 0xF0, false},
   };
@@ -241,7 +249,7 @@ TEST_F(Transfer, FailedReadLeavesTheEditDataAndRetryStartsOverWithAFreshLink) {
   EXPECT_TRUE(shows("Error !!"));
   EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
   EXPECT_EQ(text(2, 24, 21), "<-,->,Space,F2:Move  ");  // the port opened: the key help stays
-  EXPECT_TRUE(highlighted(31, 12));  // Retry preselected
+  EXPECT_TRUE(highlighted(31, 12));                     // Retry preselected
   EXPECT_TRUE(edit_is(before));
   EXPECT_EQ(std::memcmp(g.model.image, before, 1024), 0);  // the half-read image is rebuilt
   EXPECT_EQ(radio::opens(), 1);
@@ -259,7 +267,10 @@ TEST_F(Transfer, FailedReadLeavesTheEditDataAndRetryStartsOverWithAFreshLink) {
 TEST_F(Transfer, FailedWriteStopsAtTheBlockTheRadioDidNotAcknowledge) {
   // The radio answers identify (8 bytes and the acknowledge), then one acknowledge a block:
   // answer byte 9 + n is block n's.
-  const struct { const char* name; bool silent; } cases[] = {{"silence", true}, {"a wrong byte", false}};
+  const struct {
+    const char* name;
+    bool silent;
+  } cases[] = {{"silence", true}, {"a wrong byte", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     radio::reset(SIM_VHF);
@@ -329,8 +340,8 @@ TEST_F(Transfer, ClearEepromErasesTheRadioAndNotTheProgramsData) {
   for (int i = 0; i < 1024; i++) ASSERT_EQ(radio::sim().eeprom[i], 0xFF) << i;
   EXPECT_TRUE(edit_is(before));
   // In programming mode the radio answered the identify request: no maker word.
-  EXPECT_EQ(radio::transcript(), std::string("> 02 | < 52 31 37 34 34 F0 45 32 | > 06 | < 06 | ") +
-                                     "> 45 32 50 | < 06");
+  EXPECT_EQ(radio::transcript(),
+            std::string("> 02 | < 52 31 37 34 34 F0 45 32 | > 06 | < 06 | ") + "> 45 32 50 | < 06");
 }
 
 TEST_F(Transfer, ClearEepromSendsTheMakerWordToARadioOutsideProgrammingMode) {

@@ -76,9 +76,9 @@ TEST_F(FrequencyTest, ClampFrequencyText) {
     int beeps;
   };
   const Case cases[] = {
-      {"90", "100.00000", 1},       {"600", "550.00000", 1},     {"99.99999", "100.00000", 1},
-      {"550.00001", "550.00000", 1}, {"100", "100.00000", 0},     {"550", "550.00000", 0},
-      {"155.125", "155.12500", 0},   {"146.52", "146.52000", 0},  {"", "100.00000", 1},
+      {"90", "100.00000", 1},        {"600", "550.00000", 1},    {"99.99999", "100.00000", 1},
+      {"550.00001", "550.00000", 1}, {"100", "100.00000", 0},    {"550", "550.00000", 0},
+      {"155.125", "155.12500", 0},   {"146.52", "146.52000", 0}, {"", "100.00000", 1},
       {"abc", "100.00000", 1},
   };
   for (const Case& c : cases) {
@@ -94,17 +94,17 @@ TEST_F(FrequencyTest, ClampFrequencyText) {
 TEST_F(FrequencyTest, StoreTableFrequencyRoundsToTheStep) {
   struct Case {
     const char* text;
-    uint8_t step;       // step code before
+    uint8_t step;  // step code before
     const char* model;
-    uint32_t value;     // 10 Hz units stored
+    uint32_t value;  // 10 Hz units stored
     uint8_t want_step;
   };
   const Case cases[] = {
       {"155.12500", 0, "2296R", 15512500, 0},
-      {"155.12500", 2, "2296R", 15513000, 2},     // remainder 500 rounds up
+      {"155.12500", 2, "2296R", 15513000, 2},  // remainder 500 rounds up
       {"155.12400", 2, "2296R", 15512000, 2},
-      {"155.13000", 3, "2296R", 15512500, 3},     // remainder 500 below 625
-      {"155.13125", 3, "2296R", 15513750, 3},     // remainder 625 rounds up
+      {"155.13000", 3, "2296R", 15512500, 3},  // remainder 500 below 625
+      {"155.13125", 3, "2296R", 15513750, 3},  // remainder 625 rounds up
       {"155.12749", 0, "2296R", 15512500, 0},
       {"155.12750", 0, "2296R", 15513000, 0},
       // 5 kHz remainder 340, 6.25 kHz remainder 465: equal distances give 6.25 kHz.
@@ -115,7 +115,7 @@ TEST_F(FrequencyTest, StoreTableFrequencyRoundsToTheStep) {
       {"462.56250", 0xFF, "4471R", 46256250, 1},
       // 5 kHz remainder 0, 6.25 kHz remainder 125.
       {"146.52000", 0xFF, "2296R", 14652000, 0},
-      {"146.52000", 1, "4471R", 14652000, 0},     // step 6.25 kHz is chosen again too
+      {"146.52000", 1, "4471R", 14652000, 0},  // step 6.25 kHz is chosen again too
       // On both grids: the model decides by its third character.
       {"450.00000", 0xFF, "4471R", 45000000, 0},
       {"450.00000", 0xFF, "2296R", 45000000, 1},
@@ -155,9 +155,14 @@ TEST_F(FrequencyTest, StoreTableFrequencyClearsOrRefuses) {
     bool cleared;  // else unchanged
   };
   const Case cases[] = {
-      {"", 0, true},           {"0", 0, true},          {"         ", 0, true},
-      {"0.00000", 0, true},    {"155.1 500", -1, false}, {"155 12500", -1, false},
-      {" 55.12500", -1, false}, {"-155.125", -1, false},
+      {"", 0, true},
+      {"0", 0, true},
+      {"         ", 0, true},
+      {"0.00000", 0, true},
+      {"155.1 500", -1, false},
+      {"155 12500", -1, false},
+      {" 55.12500", -1, false},
+      {"-155.125", -1, false},
       // Rounds up to 1000 MHz, beyond what 8 BCD digits hold: refused, the step code kept too.
       {"999.99999", -1, false},
   };

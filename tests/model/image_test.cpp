@@ -12,10 +12,9 @@ using ImageTest = harness::Fixture;
 
 // The default signalling table as the radio expects it, entries 1..38.
 const uint16_t default_codes[38] = {
-    0x0670, 0x0719, 0x0744, 0x0770, 0x0797, 0x0825, 0x0854, 0x0885, 0x0915, 0x0948,
-    0x0974, 0x1000, 0x1035, 0x1072, 0x1109, 0x1148, 0x1188, 0x1230, 0x1273, 0x1318,
-    0x1365, 0x1413, 0x1462, 0x1514, 0x1567, 0x1622, 0x8132, 0x8155, 0x8134, 0x8243,
-    0x8311, 0x8346, 0x8315, 0x8351, 0x8423, 0x8664, 0x8431, 0x8723,
+    0x0670, 0x0719, 0x0744, 0x0770, 0x0797, 0x0825, 0x0854, 0x0885, 0x0915, 0x0948, 0x0974, 0x1000, 0x1035,
+    0x1072, 0x1109, 0x1148, 0x1188, 0x1230, 0x1273, 0x1318, 0x1365, 0x1413, 0x1462, 0x1514, 0x1567, 0x1622,
+    0x8132, 0x8155, 0x8134, 0x8243, 0x8311, 0x8346, 0x8315, 0x8351, 0x8423, 0x8664, 0x8431, 0x8723,
 };
 
 uint16_t word(const uint8_t* buf, int off) { return uint16_t(buf[off] | buf[off + 1] << 8); }
@@ -111,7 +110,7 @@ TEST_F(ImageTest, DefaultsKeepingTheRest) {
 TEST_F(ImageTest, MirrorFlagsFromTheFirstUsedSlot) {
   struct Case {
     const char* what;
-    int slot1, slot2;       // used slots (-1 none)
+    int slot1, slot2;  // used slots (-1 none)
     uint8_t options1, options2;
     uint8_t lockout, spare;  // flags before, then expected
     uint8_t want_lockout, want_spare;
@@ -173,8 +172,8 @@ TEST_F(ImageTest, FrequencyIsEmpty) {
   std::memset(g.model.edit, 0xFF, IMAGE_SIZE);
   EXPECT_TRUE(frequency_is_empty(0, 0));
   EXPECT_TRUE(frequency_is_empty(31, 1));
-  g.model.edit[0x010 + 16 * 4 + 3] = 0x15;  // last byte of the receive frequency of slot 4
-  g.model.edit[0x010 + 16 * 20 + 4] = 0x00; // first byte of the transmit frequency of slot 20
+  g.model.edit[0x010 + 16 * 4 + 3] = 0x15;   // last byte of the receive frequency of slot 4
+  g.model.edit[0x010 + 16 * 20 + 4] = 0x00;  // first byte of the transmit frequency of slot 20
   EXPECT_FALSE(frequency_is_empty(4, 0));
   EXPECT_TRUE(frequency_is_empty(4, 1));
   EXPECT_TRUE(frequency_is_empty(20, 0));

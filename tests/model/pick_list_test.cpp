@@ -71,9 +71,14 @@ TEST_F(PickListTest, OpensAtTheFirstRowWithItsFrameAndStatusRow) {
   EXPECT_FALSE(finished());
   EXPECT_EQ(text_at(59, 4, 19), "\xC9" + std::string(17, '\xCD') + "\xBB");
   EXPECT_EQ(text_at(59, 5, 19), "\xBA      ST/DST     \xBA");
-  EXPECT_EQ(text_at(59, 6, 19), "\xC7\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xB6");
-  EXPECT_EQ(text_at(59, 17, 19), "\xC8\xCD\xCD\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xCD\xCD\xBC");
-  EXPECT_EQ(line(0), " 67.0\xB3" "D023N\xB3" "D023I");
+  EXPECT_EQ(text_at(59, 6, 19),
+            "\xC7\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xB6");
+  EXPECT_EQ(text_at(59, 17, 19),
+            "\xC8\xCD\xCD\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xCD\xCD\xBC");
+  EXPECT_EQ(line(0),
+            " 67.0\xB3"
+            "D023N\xB3"
+            "D023I");
   EXPECT_EQ(text_at(59, 7, 1), "\xBA");
   EXPECT_EQ(text_at(77, 16, 1), "\xBA");
   expect_view(0);
@@ -97,13 +102,12 @@ TEST_F(PickListTest, PageKeysHomeAndEnd) {
     int top, cursor;
   };
   const Step steps[] = {
-      {KEY_DOWN, 0, 1},      {KEY_DOWN, 0, 2},      {KEY_PGDN, 10, 0},     {KEY_DOWN, 10, 1},
-      {KEY_PGDN, 20, 0},     {key_f(7), 30, 0},     {KEY_PGDN, 40, 0},     {KEY_PGDN, 50, 0},
-      {KEY_PGDN, 60, 0},     {KEY_PGDN, 70, 0},     {KEY_PGDN, 73, 0},     {KEY_PGDN, 73, 0},
-      {KEY_PGUP, 63, 0},     {key_f(8), 53, 0},     {KEY_HOME, 0, 0},      {KEY_PGUP, 0, 0},
-      {KEY_END, 73, 9},      {KEY_PGUP, 63, 0},     {KEY_END, 73, 9},      {KEY_DOWN, 73, 9},
-      {KEY_SPACE, 73, 9},    {KEY_UP, 73, 8},       {KEY_HOME, 0, 0},      {KEY_UP, 0, 0},
-      {key_shift_f(2), 0, 0}, {KEY_PGDN, 10, 0},    {KEY_PGUP, 0, 0},      {KEY_END, 73, 9},
+      {KEY_DOWN, 0, 1},   {KEY_DOWN, 0, 2},  {KEY_PGDN, 10, 0}, {KEY_DOWN, 10, 1}, {KEY_PGDN, 20, 0},
+      {key_f(7), 30, 0},  {KEY_PGDN, 40, 0}, {KEY_PGDN, 50, 0}, {KEY_PGDN, 60, 0}, {KEY_PGDN, 70, 0},
+      {KEY_PGDN, 73, 0},  {KEY_PGDN, 73, 0}, {KEY_PGUP, 63, 0}, {key_f(8), 53, 0}, {KEY_HOME, 0, 0},
+      {KEY_PGUP, 0, 0},   {KEY_END, 73, 9},  {KEY_PGUP, 63, 0}, {KEY_END, 73, 9},  {KEY_DOWN, 73, 9},
+      {KEY_SPACE, 73, 9}, {KEY_UP, 73, 8},   {KEY_HOME, 0, 0},  {KEY_UP, 0, 0},    {key_shift_f(2), 0, 0},
+      {KEY_PGDN, 10, 0},  {KEY_PGUP, 0, 0},  {KEY_END, 73, 9},
   };
   for (const Step& s : steps) {
     key(s.key);
@@ -140,7 +144,10 @@ TEST_F(PickListTest, OneRowScrolling) {
   key(KEY_SPACE);
   expect_view(2);
   EXPECT_EQ(cursor(), 19);
-  EXPECT_EQ(line(9), "100.0\xB3" "D072N\xB3" "D072I");
+  EXPECT_EQ(line(9),
+            "100.0\xB3"
+            "D072N\xB3"
+            "D072I");
   for (int i = 0; i < 9; i++) key(KEY_UP);
   expect_view(2);
   EXPECT_EQ(cursor(), 10);
@@ -164,7 +171,10 @@ TEST_F(PickListTest, OneRowScrolling) {
   key(KEY_DOWN);
   expect_view(73);
   EXPECT_EQ(cursor(), 19);
-  EXPECT_EQ(line(9), "     \xB3" "D754N\xB3" "D754I");
+  EXPECT_EQ(line(9),
+            "     \xB3"
+            "D754N\xB3"
+            "D754I");
 }
 
 // Enter gives the cell under the cursor; a blank cell of the ST column gives five blanks.

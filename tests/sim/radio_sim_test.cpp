@@ -105,7 +105,9 @@ TEST_F(Radio, ForgetsARequestLeftIncomplete) {
 }
 
 TEST_F(Radio, TestCommandsAreAnsweredAfterTheMakerWordUntilTheNextIdentify) {
-  const struct { std::vector<uint8_t> request, answer; } commands[] = {
+  const struct {
+    std::vector<uint8_t> request, answer;
+  } commands[] = {
       {bytes({'C', 3}), bytes({0x06})},
       {bytes({'S', 0x06, 0x70}), bytes({0x06})},
       {bytes({'K', 0x11, 0x01}), bytes({0x06})},
@@ -157,12 +159,14 @@ TEST_F(Radio, FaultsSilenceAndAWrongByte) {
   feed(s, bytes({0x06}), 100000);
   EXPECT_EQ(drain(s).bytes, bytes({0x06}));  // answer byte 8
   feed(s, bytes({'R', 0, 0, 8}), 200000);
-  EXPECT_EQ(drain(s).bytes, bytes({'W'}));   // byte 9, then silence
+  EXPECT_EQ(drain(s).bytes, bytes({'W'}));  // byte 9, then silence
 }
 
 TEST_F(Radio, ModelsAndDestination) {
-  const struct { SimModel model; const char* answer; } models[] = {
-      {SIM_VHF, "R1744"}, {SIM_UHF, "R6922"}, {SIM_NONE, "R5188"}};
+  const struct {
+    SimModel model;
+    const char* answer;
+  } models[] = {{SIM_VHF, "R1744"}, {SIM_UHF, "R6922"}, {SIM_NONE, "R5188"}};
   for (const auto& m : models) {
     sim_init(s, m.model);
     sim_set_destination(s, "E2");
@@ -200,8 +204,8 @@ TEST(RadioFile, SavesAndLoadsTheEepromAndRefusesOtherSizes) {
 
 // data/demo.eep is made by sim_demo_image; VRC38T_WRITE_DEMO=1 writes it anew.
 TEST(DemoImage, TheCommittedFileIsTheGeneratedImage) {
-  std::string path = std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/tests/")) +
-                     "/data/demo.eep";
+  std::string path =
+      std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/tests/")) + "/data/demo.eep";
   Sim generated, file;
   sim_init(generated, SIM_VHF);
   sim_demo_image(generated.eeprom);
@@ -211,7 +215,11 @@ TEST(DemoImage, TheCommittedFileIsTheGeneratedImage) {
   ASSERT_EQ(sim_load(file, path.c_str()), 0) << path;
   EXPECT_EQ(std::memcmp(generated.eeprom, file.eeprom, SIM_EEPROM_SIZE), 0);
   // A VHF radio with destination E2 whose channels take their frequencies from the table.
-  EXPECT_EQ(std::memcmp(file.eeprom + 0x3D0, "2E\xF0" "4471R", 8), 0);
+  EXPECT_EQ(std::memcmp(file.eeprom + 0x3D0,
+                        "2E\xF0"
+                        "4471R",
+                        8),
+            0);
   for (int c = 0; c < 6; c++) {
     int entry = file.eeprom[0x280 + c];
     ASSERT_GE(entry, 1);

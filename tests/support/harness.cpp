@@ -79,8 +79,7 @@ void settle() {
   bool idle = host.idle;
   lock.unlock();
   ADD_FAILURE() << "the program did not settle within " << DEADLINE.count() << " s ("
-                << (idle ? "woken input not taken" : "busy, not waiting for input")
-                << "); the screen:\n"
+                << (idle ? "woken input not taken" : "busy, not waiting for input") << "); the screen:\n"
                 << screen();
 }
 
@@ -94,8 +93,7 @@ void start(std::function<void()> fn) {
   program = std::thread([fn = std::move(fn)] {
     try {
       fn();
-    } catch (const Stopped&) {
-    }
+    } catch (const Stopped&) {}
     std::lock_guard lock(host.m);
     host.running = false;
     host.idle = false;

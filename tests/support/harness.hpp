@@ -37,20 +37,20 @@ struct Stopped {};
 
 // Input. Each call queues, then settles; keys() and type() settle after every key, as a user
 // types, so a screen that empties the keyboard buffer does not lose what follows.
-void key(uint16_t key);                 // one PC key (host/keyboard.hpp: KEY_F1, key_f(3), ...)
+void key(uint16_t key);  // one PC key (host/keyboard.hpp: KEY_F1, key_f(3), ...)
 void keys(std::initializer_list<uint16_t> keys);
-void type(const char* text);            // printable characters, one key each
-void press(int shift_bits);             // modifier(s) go down (SHIFT_LEFT, SHIFT_CTRL, SHIFT_ALT)
-void release(int shift_bits);           // and come up
-void tap_alt();                         // press and release of Alt alone
+void type(const char* text);   // printable characters, one key each
+void press(int shift_bits);    // modifier(s) go down (SHIFT_LEFT, SHIFT_CTRL, SHIFT_ALT)
+void release(int shift_bits);  // and come up
+void tap_alt();                // press and release of Alt alone
 // Queues without settling (for input that must arrive while the program is busy).
 void queue_key(uint16_t key);
 
 // Time.
-void advance_ms(int ms);                // moves the virtual clock on, then settles
+void advance_ms(int ms);  // moves the virtual clock on, then settles
 void set_local_time(const LocalTime& t);
-void set_equipment(uint16_t word);      // what equipment() reports from now on
-using ::equipment_word;                 // a word for set_equipment (host/equipment.hpp)
+void set_equipment(uint16_t word);  // what equipment() reports from now on
+using ::equipment_word;             // a word for set_equipment (host/equipment.hpp)
 
 // Reading the page and what the program did.
 char ch(int x, int y);                  // character byte of a cell
@@ -61,16 +61,16 @@ std::string screen();                   // all 25 rows, '\n' after each
 int cursor_x();
 int cursor_y();
 bool cursor_visible();
-int frames();                           // present() calls since reset
-int beeps();                            // speaker switched on since reset
-int tone_hz();                          // the last tone programmed
-std::string console();                  // what console_print wrote since reset
-int shell_runs();                       // run_shell calls since reset
-void fail_shell(bool fail);             // run_shell returns -1 while set
+int frames();                // present() calls since reset
+int beeps();                 // speaker switched on since reset
+int tone_hz();               // the last tone programmed
+std::string console();       // what console_print wrote since reset
+int shell_runs();            // run_shell calls since reset
+void fail_shell(bool fail);  // run_shell returns -1 while set
 
 // Drives and files.
-std::string drive_path(char letter);    // host directory of a mapped drive
-std::string cwd_path();                 // host directory used as the current directory
+std::string drive_path(char letter);  // host directory of a mapped drive
+std::string cwd_path();               // host directory used as the current directory
 void write_host_file(const std::string& path, const std::string& bytes);
 std::string read_host_file(const std::string& path);  // "" when missing
 bool host_file_exists(const std::string& path);

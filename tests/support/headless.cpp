@@ -43,8 +43,7 @@ void reset() {
 
 bool settled() {
   if (!host.running) return true;
-  return host.idle && !host.stopping && host.input_seen == host.input_count &&
-         host.us < host.idle_until;
+  return host.idle && !host.stopping && host.input_seen == host.input_count && host.us < host.idle_until;
 }
 
 }  // namespace headless

@@ -55,10 +55,10 @@ struct Host {
   bool shell_fails;
 
   // The program thread.
-  bool running;          // started and not yet returned
-  bool idle;             // blocked in wait_input
-  uint64_t idle_until;   // the virtual time its wait_input ends
-  bool stopping;         // its wait_input throws harness::Stopped
+  bool running;         // started and not yet returned
+  bool idle;            // blocked in wait_input
+  uint64_t idle_until;  // the virtual time its wait_input ends
+  bool stopping;        // its wait_input throws harness::Stopped
 };
 extern Host host;
 

@@ -19,10 +19,10 @@ struct Entry {
 struct Line {
   Sim sim;
   bool open;
-  uint64_t to_radio_free;  // when the program's transmitter is free
+  uint64_t to_radio_free;       // when the program's transmitter is free
   std::deque<uint8_t> arrived;  // answer bytes on the program's side, not yet read
   std::vector<Entry> log;
-  bool new_send;           // the next byte sent starts a new entry
+  bool new_send;  // the next byte sent starts a new entry
   std::string fail;
   bool held;
   int opens;
@@ -36,8 +36,8 @@ struct Line {
 Line line;
 
 void note(char direction, uint8_t byte) {
-  bool same = !line.log.empty() && line.log.back().direction == direction &&
-              !(direction == '>' && line.new_send);
+  bool same =
+      !line.log.empty() && line.log.back().direction == direction && !(direction == '>' && line.new_send);
   if (!same) line.log.push_back({direction, {}});
   line.log.back().bytes.push_back(byte);
   if (direction == '>') line.new_send = false;

@@ -36,9 +36,9 @@ void fail_open(const char* reason);
 // While held, the program's transmitter takes no byte (a line stuck by flow control).
 void hold_transmitter(bool held);
 bool line_open();
-int opens();                   // lines opened since reset
-uint32_t speed();              // the speed last set on the line, 0 before the first
-std::string modem_lines();     // every change of DTR and RTS: "DTR- RTS+, DTR- RTS-, ..."
+int opens();                // lines opened since reset
+uint32_t speed();           // the speed last set on the line, 0 before the first
+std::string modem_lines();  // every change of DTR and RTS: "DTR- RTS+, DTR- RTS-, ..."
 // The virtual time (us) at which each byte the program sent since reset left.
 const std::vector<uint64_t>& send_times();
 // Runs on the program's thread before each send of the program, with its first byte: a test

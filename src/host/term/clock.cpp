@@ -28,8 +28,7 @@ void wait_until_tick(uint32_t tick) {
   unsigned __int128 ns = (unsigned __int128)tick * 65536ull * 1000000000ull;
   int64_t at = start_ns + int64_t((ns + 1193180 - 1) / 1193180);
   timespec t{time_t(at / 1000000000), long(at % 1000000000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {}
 }
 
 LocalTime local_time() {

@@ -12,8 +12,8 @@ enum State : uint8_t { GROUND, ESC, ESC_ESC, CSI, CSI_BRACKET, CSI_SKIP, SS3, UT
 constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_CAPS_LOCK = 64, MOD_NUM_LOCK = 128;
 
 // Modifier keys held, as the kitty protocol reports their own press and release.
-constexpr uint8_t DOWN_SHIFT_L = 1, DOWN_SHIFT_R = 2, DOWN_CTRL_L = 4, DOWN_CTRL_R = 8,
-                  DOWN_ALT_L = 16, DOWN_ALT_R = 32;
+constexpr uint8_t DOWN_SHIFT_L = 1, DOWN_SHIFT_R = 2, DOWN_CTRL_L = 4, DOWN_CTRL_R = 8, DOWN_ALT_L = 16,
+                  DOWN_ALT_R = 32;
 
 struct Out {
   KeyEvent* ev;
@@ -54,9 +54,12 @@ uint16_t function_key(int n, int mods) {
     return key_f(n);
   }
   int scan = n == 11 ? 0x85 : 0x86;
-  if (mods & MOD_ALT) scan += 6;
-  else if (mods & MOD_CTRL) scan += 4;
-  else if (mods & MOD_SHIFT) scan += 2;
+  if (mods & MOD_ALT)
+    scan += 6;
+  else if (mods & MOD_CTRL)
+    scan += 4;
+  else if (mods & MOD_SHIFT)
+    scan += 2;
   return pc_key(uint8_t(scan), 0);
 }
 
@@ -73,9 +76,8 @@ void press_function(KeyDecoder* d, Out& o, int n, int mods) {
 enum Nav { NAV_UP, NAV_DOWN, NAV_RIGHT, NAV_LEFT, NAV_HOME, NAV_END, NAV_PGUP, NAV_PGDN, NAV_INS, NAV_DEL };
 // Scan codes of the cursor and editing keys: plain (or with Shift), with Ctrl, with Alt.
 const uint8_t nav_scans[10][3] = {
-    {0x48, 0x8D, 0x98}, {0x50, 0x91, 0xA0}, {0x4D, 0x74, 0x9D}, {0x4B, 0x73, 0x9B},
-    {0x47, 0x77, 0x97}, {0x4F, 0x75, 0x9F}, {0x49, 0x84, 0x99}, {0x51, 0x76, 0xA1},
-    {0x52, 0x92, 0xA2}, {0x53, 0x93, 0xA3},
+    {0x48, 0x8D, 0x98}, {0x50, 0x91, 0xA0}, {0x4D, 0x74, 0x9D}, {0x4B, 0x73, 0x9B}, {0x47, 0x77, 0x97},
+    {0x4F, 0x75, 0x9F}, {0x49, 0x84, 0x99}, {0x51, 0x76, 0xA1}, {0x52, 0x92, 0xA2}, {0x53, 0x93, 0xA3},
 };
 
 uint16_t nav_key(int nav, int mods) {
@@ -111,9 +113,11 @@ uint16_t text_key(uint32_t ch, uint32_t base, int mods) {
 // A control byte as a terminal sends it without any sequence.
 uint16_t control_key(uint8_t b) {
   switch (b) {
-    case 0x0D: case 0x0A: return KEY_ENTER;
+    case 0x0D:
+    case 0x0A: return KEY_ENTER;
     case 0x09: return KEY_TAB;
-    case 0x08: case 0x7F: return KEY_BACKSPACE;
+    case 0x08:
+    case 0x7F: return KEY_BACKSPACE;
     case 0x00: return pc_key(0x03, 0x00);
     case 0x1C: return pc_key(0x2B, 0x1C);
     case 0x1D: return pc_key(0x1B, 0x1D);
@@ -127,9 +131,11 @@ uint16_t control_key(uint8_t b) {
 // ESC and a byte: the key with Alt.
 uint16_t alt_key(uint8_t b) {
   switch (b) {
-    case 0x0D: case 0x0A: return pc_key(0x1C, 0);
+    case 0x0D:
+    case 0x0A: return pc_key(0x1C, 0);
     case 0x09: return pc_key(0xA5, 0);
-    case 0x08: case 0x7F: return pc_key(0x0E, 0);
+    case 0x08:
+    case 0x7F: return pc_key(0x0E, 0);
     case ' ': return KEY_SPACE;
   }
   if (b >= 0x01 && b <= 0x1A) return key_alt_char(char('a' + b - 1));
@@ -179,8 +185,10 @@ int mods_of(int field) { return field > 1 ? (field - 1) & ~(MOD_CAPS_LOCK | MOD_
 
 void modifier_key(KeyDecoder* d, Out& o, uint8_t bit, int event) {
   int before = shift_of(d);
-  if (event == 3) d->down &= uint8_t(~bit);
-  else d->down |= bit;
+  if (event == 3)
+    d->down &= uint8_t(~bit);
+  else
+    d->down |= bit;
   int after = shift_of(d);
   if (after != before) emit(o, KEY_EVENT_SHIFT, uint16_t(after));
 }
@@ -188,10 +196,10 @@ void modifier_key(KeyDecoder* d, Out& o, uint8_t bit, int event) {
 // Keypad keys of the kitty protocol: 57399 (KP_0) .. 57427 (KP_BEGIN).
 uint16_t keypad_key(int code, bool digits) {
   static const uint8_t digit_scans[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
-  static const int8_t digit_navs[10] = {NAV_INS, NAV_END, NAV_DOWN, NAV_PGDN, NAV_LEFT, -1,
-                                        NAV_RIGHT, NAV_HOME, NAV_UP, NAV_PGUP};
-  static const int8_t navs[10] = {NAV_LEFT, NAV_RIGHT, NAV_UP, NAV_DOWN, NAV_PGUP,
-                                  NAV_PGDN, NAV_HOME, NAV_END, NAV_INS, NAV_DEL};
+  static const int8_t digit_navs[10] = {NAV_INS, NAV_END,   NAV_DOWN, NAV_PGDN, NAV_LEFT,
+                                        -1,      NAV_RIGHT, NAV_HOME, NAV_UP,   NAV_PGUP};
+  static const int8_t navs[10] = {NAV_LEFT, NAV_RIGHT, NAV_UP,  NAV_DOWN, NAV_PGUP,
+                                  NAV_PGDN, NAV_HOME,  NAV_END, NAV_INS,  NAV_DEL};
   int k = code - 57399;
   if (k < 10) {
     if (digits) return pc_key(digit_scans[k], uint8_t('0' + k));
@@ -225,15 +233,20 @@ void kitty_key(KeyDecoder* d, Out& o, int code, int mods_field, int event, int t
   int mods = mods_of(mods_field);
   switch (code) {
     case 27: emit_key(o, (mods & MOD_ALT) ? pc_key(0x01, 0) : KEY_ESC); return;
-    case 13: emit_key(o, (mods & MOD_ALT) ? pc_key(0x1C, 0) : (mods & MOD_CTRL) ? pc_key(0x1C, 0x0A) : KEY_ENTER); return;
+    case 13:
+      emit_key(o, (mods & MOD_ALT) ? pc_key(0x1C, 0) : (mods & MOD_CTRL) ? pc_key(0x1C, 0x0A) : KEY_ENTER);
+      return;
     case 9:
-      emit_key(o, (mods & MOD_ALT)    ? pc_key(0xA5, 0)
-                  : (mods & MOD_CTRL) ? pc_key(0x94, 0)
+      emit_key(o, (mods & MOD_ALT)     ? pc_key(0xA5, 0)
+                  : (mods & MOD_CTRL)  ? pc_key(0x94, 0)
                   : (mods & MOD_SHIFT) ? KEY_BACKTAB
                                        : KEY_TAB);
       return;
-    case 8: case 127:
-      emit_key(o, (mods & MOD_ALT) ? pc_key(0x0E, 0) : (mods & MOD_CTRL) ? pc_key(0x0E, 0x7F) : KEY_BACKSPACE);
+    case 8:
+    case 127:
+      emit_key(o, (mods & MOD_ALT)    ? pc_key(0x0E, 0)
+                  : (mods & MOD_CTRL) ? pc_key(0x0E, 0x7F)
+                                      : KEY_BACKSPACE);
       return;
   }
   if (code >= 57399 && code <= 57427) {
@@ -244,26 +257,42 @@ void kitty_key(KeyDecoder* d, Out& o, int code, int mods_field, int event, int t
   if (code < ' ' || (code >= 0x7F && code < 0xA0) || (code >= 0xE000 && code < 0xF900)) return;
   // The text is what the layout typed; a key with Alt or Ctrl that types a character (AltGr on
   // some layouts) types that character.
-  if (text > 0) emit_key(o, text_key(uint32_t(text), uint32_t(text), 0));
-  else emit_key(o, text_key((mods & MOD_SHIFT) ? shifted(uint32_t(code)) : uint32_t(code), uint32_t(code), mods));
+  if (text > 0)
+    emit_key(o, text_key(uint32_t(text), uint32_t(text), 0));
+  else
+    emit_key(o,
+             text_key((mods & MOD_SHIFT) ? shifted(uint32_t(code)) : uint32_t(code), uint32_t(code), mods));
 }
 
 // CSI n ~ (and the rxvt forms CSI n $, CSI n ^, CSI n @).
 void tilde_key(KeyDecoder* d, Out& o, int n, int mods, bool mods_given) {
   if (!mods_given) mods |= console_mods(d);
   switch (n) {
-    case 1: case 7: emit_key(o, nav_key(NAV_HOME, mods)); return;
+    case 1:
+    case 7: emit_key(o, nav_key(NAV_HOME, mods)); return;
     case 2: emit_key(o, nav_key(NAV_INS, mods)); return;
     case 3: emit_key(o, nav_key(NAV_DEL, mods)); return;
-    case 4: case 8: emit_key(o, nav_key(NAV_END, mods)); return;
+    case 4:
+    case 8: emit_key(o, nav_key(NAV_END, mods)); return;
     case 5: emit_key(o, nav_key(NAV_PGUP, mods)); return;
     case 6: emit_key(o, nav_key(NAV_PGDN, mods)); return;
-    case 11: case 12: case 13: case 14: case 15: press_function(d, o, n - 10, mods); return;
-    case 17: case 18: case 19: case 20: case 21: press_function(d, o, n - 11, mods); return;
-    case 23: case 24:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: press_function(d, o, n - 10, mods); return;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: press_function(d, o, n - 11, mods); return;
+    case 23:
+    case 24:
       // The Linux console and rxvt send Shift+F1 and Shift+F2 as F11 and F12.
-      if (!mods_given && (mods & MOD_SHIFT)) press_function(d, o, n - 22, mods);
-      else press_function(d, o, n - 12, mods);
+      if (!mods_given && (mods & MOD_SHIFT))
+        press_function(d, o, n - 22, mods);
+      else
+        press_function(d, o, n - 12, mods);
       return;
   }
   // ... and Shift+F3..F10 as F13..F20.
@@ -281,7 +310,10 @@ bool letter_key(KeyDecoder* d, Out& o, char final, int mods) {
     case 'D': emit_key(o, nav_key(NAV_LEFT, mods)); return true;
     case 'H': emit_key(o, nav_key(NAV_HOME, mods)); return true;
     case 'F': emit_key(o, nav_key(NAV_END, mods)); return true;
-    case 'P': case 'Q': case 'R': case 'S': press_function(d, o, final - 'P' + 1, mods); return true;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': press_function(d, o, final - 'P' + 1, mods); return true;
   }
   return false;
 }
@@ -301,20 +333,25 @@ void csi_sequence(KeyDecoder* d, Out& o, char final) {
   int mods = mods_of(mods_field);
   int alt = d->alt ? MOD_ALT : 0;  // rxvt sends Alt and a key's sequence as ESC and the sequence
   switch (final) {
-    case 'u':
-      kitty_key(d, o, param(p, 0, 0, 0), mods_field, event, param(p, 2, 0, 0));
-      return;
+    case 'u': kitty_key(d, o, param(p, 0, 0, 0), mods_field, event, param(p, 2, 0, 0)); return;
     case '~':
       if (event == 3) return;
       // xterm's modifyOtherKeys: CSI 27 ; mods ; code ~
-      if (param(p, 0, 0, 0) == 27 && p.fields >= 3) kitty_key(d, o, param(p, 2, 0, 0), mods_field, 1, 0);
-      else tilde_key(d, o, param(p, 0, 0, 0), mods | alt, mods_given);
+      if (param(p, 0, 0, 0) == 27 && p.fields >= 3)
+        kitty_key(d, o, param(p, 2, 0, 0), mods_field, 1, 0);
+      else
+        tilde_key(d, o, param(p, 0, 0, 0), mods | alt, mods_given);
       return;
     case '$': tilde_key(d, o, param(p, 0, 0, 0), MOD_SHIFT | alt, true); return;
     case '^': tilde_key(d, o, param(p, 0, 0, 0), MOD_CTRL | alt, true); return;
     case '@': tilde_key(d, o, param(p, 0, 0, 0), MOD_CTRL | MOD_SHIFT | alt, true); return;
-    case 'Z': if (event != 3) emit_key(o, KEY_BACKTAB); return;
-    case 'a': case 'b': case 'c': case 'd':  // rxvt: Shift and a cursor key
+    case 'Z':
+      if (event != 3) emit_key(o, KEY_BACKTAB);
+      return;
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt: Shift and a cursor key
       letter_key(d, o, char(final - 'a' + 'A'), MOD_SHIFT | alt);
       return;
     case 'O':  // the terminal lost the focus: it will not report the release of what is held
@@ -332,13 +369,18 @@ void ss3_sequence(KeyDecoder* d, Out& o, char final) {
   // SS3 may carry a mods number before the final: ESC O 2 P, and in old VTE ESC O 1 ; 2 P.
   int mods_field = 0;
   for (int i = 0; i < d->len; i++) {
-    if (d->seq[i] == ';') mods_field = 0;
-    else if (d->seq[i] >= '0' && d->seq[i] <= '9' && mods_field < 1000) mods_field = mods_field * 10 + (d->seq[i] - '0');
+    if (d->seq[i] == ';')
+      mods_field = 0;
+    else if (d->seq[i] >= '0' && d->seq[i] <= '9' && mods_field < 1000)
+      mods_field = mods_field * 10 + (d->seq[i] - '0');
   }
   int mods = (mods_field ? mods_of(mods_field) : console_mods(d)) | (d->alt ? MOD_ALT : 0);
-  if (final == 'M') emit_key(o, (mods & MOD_ALT) ? pc_key(0x1C, 0) : KEY_ENTER);
-  else if (final >= 'a' && final <= 'd') letter_key(d, o, char(final - 'a' + 'A'), MOD_CTRL | (mods & MOD_ALT));  // rxvt Ctrl
-  else letter_key(d, o, final, mods);
+  if (final == 'M')
+    emit_key(o, (mods & MOD_ALT) ? pc_key(0x1C, 0) : KEY_ENTER);
+  else if (final >= 'a' && final <= 'd')
+    letter_key(d, o, char(final - 'a' + 'A'), MOD_CTRL | (mods & MOD_ALT));  // rxvt Ctrl
+  else
+    letter_key(d, o, final, mods);
 }
 
 void start_utf8(KeyDecoder* d, uint8_t b) {
@@ -351,19 +393,27 @@ void feed_byte(KeyDecoder* d, uint8_t b, Out& o) {
   for (;;) {
     switch (d->state) {
       case GROUND:
-        if (b == 0x1B) d->state = ESC;
-        else if (b >= 0xC2 && b <= 0xF4) start_utf8(d, b);
-        else if (b < ' ' || b == 0x7F) emit_key(o, control_key(b));
-        else if (b < 0x7F) emit_key(o, key_for_char(char(b)));
+        if (b == 0x1B)
+          d->state = ESC;
+        else if (b >= 0xC2 && b <= 0xF4)
+          start_utf8(d, b);
+        else if (b < ' ' || b == 0x7F)
+          emit_key(o, control_key(b));
+        else if (b < 0x7F)
+          emit_key(o, key_for_char(char(b)));
         if (d->state != GROUND) d->began = true;
         return;
       case ESC:
         d->len = 0;
         d->alt = false;
-        if (b == '[') d->state = CSI;
-        else if (b == 'O') d->state = SS3;
-        else if (b == 0x1B) d->state = ESC_ESC;
-        else if (b >= 0xC2 && b <= 0xF4) start_utf8(d, b);  // Alt and a letter beyond ASCII: the letter
+        if (b == '[')
+          d->state = CSI;
+        else if (b == 'O')
+          d->state = SS3;
+        else if (b == 0x1B)
+          d->state = ESC_ESC;
+        else if (b >= 0xC2 && b <= 0xF4)
+          start_utf8(d, b);  // Alt and a letter beyond ASCII: the letter
         else {
           d->state = GROUND;
           emit_key(o, alt_key(b));
@@ -385,8 +435,10 @@ void feed_byte(KeyDecoder* d, uint8_t b, Out& o) {
           return;
         }
         if (b >= 0x20 && b <= 0x3F && b != '$') {
-          if (d->len < sizeof d->seq) d->seq[d->len++] = char(b);
-          else d->state = CSI_SKIP;  // longer than any key: drop it when it ends
+          if (d->len < sizeof d->seq)
+            d->seq[d->len++] = char(b);
+          else
+            d->state = CSI_SKIP;  // longer than any key: drop it when it ends
           return;
         }
         if (b == '$' || (b >= 0x40 && b <= 0x7E)) {
@@ -394,10 +446,11 @@ void feed_byte(KeyDecoder* d, uint8_t b, Out& o) {
           d->state = GROUND;
           return;
         }
-        break;  // not part of a sequence: the sequence is dropped, the byte taken afresh
+        break;           // not part of a sequence: the sequence is dropped, the byte taken afresh
       case CSI_BRACKET:  // the Linux console's F1-F5: CSI [ A .. CSI [ E
         if (b >= 0x40 && b <= 0x7E) {
-          if (b >= 'A' && b <= 'E') press_function(d, o, b - 'A' + 1, console_mods(d) | (d->alt ? MOD_ALT : 0));
+          if (b >= 'A' && b <= 'E')
+            press_function(d, o, b - 'A' + 1, console_mods(d) | (d->alt ? MOD_ALT : 0));
           d->state = GROUND;
           return;
         }
@@ -448,9 +501,12 @@ bool key_decoder_pending(const KeyDecoder* d) { return d->state != GROUND; }
 int key_decoder_timeout(KeyDecoder* d, KeyEvent* out) {
   Out o{out, 0};
   if (d->state == ESC_ESC || ((d->state == CSI || d->state == SS3) && d->alt)) emit_key(o, KEY_ESC);
-  if (d->state == ESC || d->state == ESC_ESC) emit_key(o, KEY_ESC);
-  else if (d->state == CSI && d->len == 0) emit_key(o, key_alt_char('['));
-  else if (d->state == SS3 && d->len == 0) emit_key(o, key_alt_char('O'));
+  if (d->state == ESC || d->state == ESC_ESC)
+    emit_key(o, KEY_ESC);
+  else if (d->state == CSI && d->len == 0)
+    emit_key(o, key_alt_char('['));
+  else if (d->state == SS3 && d->len == 0)
+    emit_key(o, key_alt_char('O'));
   d->state = GROUND;
   d->alt = false;
   return o.n;

@@ -23,16 +23,16 @@ struct KeyEvent {
 constexpr int KEY_EVENTS_PER_BYTE = 2;
 
 struct KeyDecoder {
-  bool kitty;          // the kitty protocol is on: F12 is F12, not a tap of Alt
-  uint8_t down;        // modifier keys held, by the kitty protocol's own events (MOD_DOWN_*)
-  uint8_t console;     // shift flags the Linux console reports (key_decoder_console_shift)
-  uint8_t state;       // where in a sequence the decoder is
-  bool alt;            // the sequence came after a second ESC: its key is with Alt (rxvt)
-  bool began;          // the unfinished sequence began in the bytes last fed
-  uint8_t len;         // bytes of the sequence collected
-  uint8_t need;        // UTF-8: continuation bytes still expected
-  uint32_t cp;         // UTF-8: the code point so far
-  char seq[40];        // the parameter and intermediate bytes of a control sequence
+  bool kitty;       // the kitty protocol is on: F12 is F12, not a tap of Alt
+  uint8_t down;     // modifier keys held, by the kitty protocol's own events (MOD_DOWN_*)
+  uint8_t console;  // shift flags the Linux console reports (key_decoder_console_shift)
+  uint8_t state;    // where in a sequence the decoder is
+  bool alt;         // the sequence came after a second ESC: its key is with Alt (rxvt)
+  bool began;       // the unfinished sequence began in the bytes last fed
+  uint8_t len;      // bytes of the sequence collected
+  uint8_t need;     // UTF-8: continuation bytes still expected
+  uint32_t cp;      // UTF-8: the code point so far
+  char seq[40];     // the parameter and intermediate bytes of a control sequence
 };
 
 // A fresh decoder: no sequence begun, no modifier down.

@@ -106,8 +106,7 @@ bool wait_input(int ms) {
     if (poll(p, 2, int(left)) < 0 && errno != EINTR) return false;
     if (p[1].revents & POLLIN) {
       char drain[64];
-      while (read(tty.wake[0], drain, sizeof drain) > 0) {
-      }
+      while (read(tty.wake[0], drain, sizeof drain) > 0) {}
     }
     if (tty_resized) tty_check_size();
     if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL) && !(p[0].revents & POLLIN)) hang_up();

@@ -49,7 +49,8 @@ void puts_(Renderer* r, const char* s) { put(r, s, std::strlen(s)); }
 void put_num(Renderer* r, int n) {
   char digits[12];
   int k = 0;
-  do digits[k++] = char('0' + n % 10); while ((n /= 10) > 0);
+  do digits[k++] = char('0' + n % 10);
+  while ((n /= 10) > 0);
   while (k > 0) r->out[r->len++] = digits[--k];
 }
 
@@ -89,12 +90,16 @@ void set_attr(Renderer* r, uint8_t attr) {
       if (blink || !all) sgr_param(r, &first, blink ? 5 : 25);
     }
     if (all || fg != old_fg) {
-      if (r->mode == RENDER_TRUECOLOR) sgr_rgb(r, &first, 38, fg);
-      else sgr_param(r, &first, (fg & 8 ? 90 : 30) + sgr_colour[fg & 7]);
+      if (r->mode == RENDER_TRUECOLOR)
+        sgr_rgb(r, &first, 38, fg);
+      else
+        sgr_param(r, &first, (fg & 8 ? 90 : 30) + sgr_colour[fg & 7]);
     }
     if (all || bg != old_bg) {
-      if (r->mode == RENDER_TRUECOLOR) sgr_rgb(r, &first, 48, bg);
-      else sgr_param(r, &first, 40 + sgr_colour[bg]);
+      if (r->mode == RENDER_TRUECOLOR)
+        sgr_rgb(r, &first, 48, bg);
+      else
+        sgr_param(r, &first, 40 + sgr_colour[bg]);
     }
   }
   puts_(r, "m");
@@ -122,8 +127,10 @@ void move_to(Renderer* r, const uint8_t* page, int tx, int ty) {
     size_t cost = 0;
     for (int x = r->x; x < tx && cost <= cuf; x++) {
       const uint8_t* cell = page + (ty * SCREEN_COLS + x) * 2;
-      if (sgr_key(r, cell[1]) != r->sgr) cost = cuf + 1;
-      else cost += std::strlen(glyph(r, cell[0], cell[1]));
+      if (sgr_key(r, cell[1]) != r->sgr)
+        cost = cuf + 1;
+      else
+        cost += std::strlen(glyph(r, cell[0], cell[1]));
     }
     if (cost <= cuf) {
       for (int x = r->x; x < tx; x++) {

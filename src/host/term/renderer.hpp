@@ -32,7 +32,7 @@ struct Renderer {
   int cursor_on;                    // terminal cursor shown: 1, 0, -1 unknown
   int cursor_block;                 // 1 block, 0 underline, -1 unknown
   size_t len;
-  char out[RENDER_MAX_BYTES];       // the bytes of the last frame
+  char out[RENDER_MAX_BYTES];  // the bytes of the last frame
 };
 
 // Forgets what the terminal shows: the next frame clears it and draws every cell.

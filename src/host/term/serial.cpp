@@ -75,10 +75,14 @@ int serial_open(int port) {
   // TIOCEXCL keeps out other users. Root gets past it, so a port already exclusive is busy;
   // the lock also keeps out programs run by root. Only exclusive mode set here is released.
   int error = 0, held = 0;
-  if (!isatty(fd)) error = ENOTTY;
-  else if (ioctl(fd, TIOCGEXCL, &held) == 0 && held) error = EBUSY;
-  else if (flock(fd, LOCK_EX | LOCK_NB) != 0) error = errno == EWOULDBLOCK ? EBUSY : errno;
-  else if (ioctl(fd, TIOCEXCL) != 0) error = errno;
+  if (!isatty(fd))
+    error = ENOTTY;
+  else if (ioctl(fd, TIOCGEXCL, &held) == 0 && held)
+    error = EBUSY;
+  else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    error = errno == EWOULDBLOCK ? EBUSY : errno;
+  else if (ioctl(fd, TIOCEXCL) != 0)
+    error = errno;
   else if (set_line(fd, 9600) != 0) {
     error = errno;
     ioctl(fd, TIOCNXCL);

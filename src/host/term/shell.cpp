@@ -33,7 +33,8 @@ int run_shell() {
   tty_leave();
   print_rows_above_cursor();
   // Ctrl+C and Ctrl+\ in the shell reach the whole foreground group: they are the shell's.
-  struct sigaction ignore{}, old_int, old_quit;
+  struct sigaction ignore {
+  }, old_int, old_quit;
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
@@ -55,12 +56,10 @@ int run_shell() {
   if (started) {
     int e;
     ssize_t n;
-    while ((n = read(report[0], &e, sizeof e)) < 0 && errno == EINTR) {
-    }
+    while ((n = read(report[0], &e, sizeof e)) < 0 && errno == EINTR) {}
     if (n > 0) started = false;
     int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   }
   close(report[0]);
 

@@ -130,13 +130,13 @@ static void on_resize(int sig) {
 }
 
 static void install_handlers() {
-  struct sigaction sa{};
+  struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_quit_signal;
   // Every signal whose default action ends the process ends it here with the terminal restored
   // (the faults below go on to the handler they had before); SIGTRAP stays a debugger's.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                  SIGPWR, SIGXCPU, SIGXFSZ, SIGSYS})
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR,
+                  SIGXCPU, SIGXFSZ, SIGSYS})
     sigaction(sig, &sa, nullptr);
   stop_action = sa;
   stop_action.sa_handler = on_stop_signal;
@@ -174,9 +174,12 @@ static bool detect_kitty() {
     if (tty.decoder.began) tty.pending_since_ms = monotonic_ms();
     bool answered = false;
     for (int i = 0; i < k; i++) {
-      if (ev[i].kind == KEY_EVENT_KITTY_REPLY && !answered) kitty = true;
-      else if (ev[i].kind == KEY_EVENT_DA1_REPLY) answered = true;
-      else key_queue_put(&tty.keys, ev[i]);
+      if (ev[i].kind == KEY_EVENT_KITTY_REPLY && !answered)
+        kitty = true;
+      else if (ev[i].kind == KEY_EVENT_DA1_REPLY)
+        answered = true;
+      else
+        key_queue_put(&tty.keys, ev[i]);
     }
     if (answered) return kitty;
   }
@@ -204,9 +207,9 @@ int term_open(const TermOptions& options) {
   tty.options = options;
   const char* no_color = getenv("NO_COLOR");
   tty.mono = options.mono || (no_color && *no_color) || env_is("TERM", "dumb");
-  RenderMode mode = tty.mono                                                  ? RENDER_MONO
+  RenderMode mode = tty.mono                                                           ? RENDER_MONO
                     : env_is("COLORTERM", "truecolor") || env_is("COLORTERM", "24bit") ? RENDER_TRUECOLOR
-                                                                             : RENDER_16;
+                                                                                       : RENDER_16;
   renderer_reset(&tty.renderer, mode);
   key_decoder_reset(&tty.decoder, false);
   key_queue_reset(&tty.keys);

@@ -15,7 +15,7 @@
 struct Tty {
   bool opened;
   TermOptions options;
-  termios saved;             // the terminal's modes before term_open
+  termios saved;  // the terminal's modes before term_open
   termios raw;
   bool mono;                 // no colours: the equipment word says monochrome
   bool kitty;                // the kitty keyboard protocol is pushed
@@ -26,7 +26,7 @@ struct Tty {
   int64_t pending_since_ms;  // when the unfinished key sequence began
 
   uint8_t page[PAGE_BYTES];
-  bool page_changed;         // present() was called since the page was last drawn
+  bool page_changed;  // present() was called since the page was last drawn
   int cursor_col, cursor_row;
   int cursor_start, cursor_end;
   bool speaker_on;

@@ -8,7 +8,8 @@
 uint8_t* video_page() { return tty.page; }
 
 static void draw() {
-  RenderCursor cursor{tty.cursor_col, tty.cursor_row, cursor_hidden(), tty.cursor_end - tty.cursor_start >= 3};
+  RenderCursor cursor{tty.cursor_col, tty.cursor_row, cursor_hidden(),
+                      tty.cursor_end - tty.cursor_start >= 3};
   size_t n = render_frame(&tty.renderer, tty.page, cursor);
   if (n > 0) tty_write(tty.renderer.out, n);
 }
@@ -17,8 +18,9 @@ static void draw() {
 static void show_notice() {
   char line[160];
   int n = snprintf(line, sizeof line, "\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
-  int text = snprintf(line + n, sizeof line - size_t(n), "VRC-38T needs a terminal of %dx%d; this one is %dx%d.",
-                      SCREEN_COLS, SCREEN_ROWS, tty.cols, tty.rows);
+  int text =
+      snprintf(line + n, sizeof line - size_t(n), "VRC-38T needs a terminal of %dx%d; this one is %dx%d.",
+               SCREEN_COLS, SCREEN_ROWS, tty.cols, tty.rows);
   if (text > tty.cols) text = tty.cols;
   tty_write(line, size_t(n + text));
 }
@@ -29,8 +31,10 @@ void tty_check_size() {
   if (tty_continued) {
     int how = tty_continued;
     tty_continued = 0;
-    if (how == TTY_LEFT_FOR_STOP) tty_enter();
-    else tty_resume();
+    if (how == TTY_LEFT_FOR_STOP)
+      tty_enter();
+    else
+      tty_resume();
   }
   winsize ws{};
   if (ioctl(TTY_OUT, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -42,8 +46,10 @@ void tty_check_size() {
   }
   tty.too_small = tty.cols < SCREEN_COLS || tty.rows < SCREEN_ROWS;
   renderer_reset(&tty.renderer, RenderMode(tty.renderer.mode));
-  if (tty.too_small) show_notice();
-  else draw();
+  if (tty.too_small)
+    show_notice();
+  else
+    draw();
 }
 
 // What the program draws reaches the terminal when it next waits (for a key, a tick or the
@@ -52,8 +58,10 @@ void present() { tty.page_changed = true; }
 
 void tty_show_page() {
   if (!tty_active) return;
-  if (tty_resized) tty_check_size();
-  else if (tty.page_changed && !tty.too_small) draw();
+  if (tty_resized)
+    tty_check_size();
+  else if (tty.page_changed && !tty.too_small)
+    draw();
   tty.page_changed = false;
 }
 
