@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "editors/channel_table.hpp"
-#include "editors/clock.hpp"
+#include "editors/clock_line.hpp"
 #include "frame/hooks.hpp"
 #include "frame/service_modes.hpp"
 #include "frame/settings.hpp"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "editors/clock.hpp"
+#include "editors/clock_line.hpp"
 #include "frame/state.hpp"
 #include "host/keyboard.hpp"
 #include "host/video.hpp"
