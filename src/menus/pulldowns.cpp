@@ -2,7 +2,7 @@
 
 #include "files/file_dialogs.hpp"
 #include "frame/state.hpp"
-#include "link/protocol.hpp"
+#include "link/transfer.hpp"
 #include "menus/menu_actions.hpp"
 #include "screen/help_context.hpp"
 
