@@ -3,6 +3,7 @@
 #include "files/file_dialogs.hpp"
 #include "frame/start_screen.hpp"
 #include "frame/state.hpp"
+#include "link/memory_map.hpp"
 #include "link/protocol.hpp"
 #include "menus/pulldowns.hpp"
 #include "screen/keys.hpp"
@@ -62,6 +63,7 @@ static void program_item(int i) {
   switch (i) {
     case 0: read_from_radio(); break;
     case 1: write_to_radio(); break;
+    case 3: memory_map(); break;
     case 4: radio_clear_eeprom(); break;
   }
 }
