@@ -158,7 +158,7 @@ TEST(LinkE2E, TheMemoryMapChangesBytesAndAWriteTakesThoseBelowTheTuningValues) {
   launch.args = {"--com1", radio.device, "memmap"};
   launch.files = {{"data/vrc38t/A/VRC38T/vrc38t.kdf", VRC38T_ACCESS_CODE}};
   e2e::Terminal t(launch);
-  start(t);
+  e2e::to_main_screen(t);
   read_radio(t);
 
   program_item(t, "m");
@@ -188,7 +188,7 @@ TEST(LinkE2E, TheMemoryMapChangesBytesAndAWriteTakesThoseBelowTheTuningValues) {
   expected[0x11] = '\x25';
   EXPECT_EQ(written, expected);  // 0x3FF is still the radio's own 0xFF
 
-  leave(t);
+  e2e::leave(t);
 }
 
 TEST(LinkE2E, DemoStartsTheSimulatedRadioAndStopsItOnExit) {
