@@ -190,6 +190,8 @@ static bool env_is(const char* name, const char* value) {
   return v && strcmp(v, value) == 0;
 }
 
+void term_describe(const TermOptions& options) { tty.options = options; }
+
 int term_open(const TermOptions& options) {
   if (tty.opened) return 0;
   if (!isatty(TTY_IN) || !isatty(TTY_OUT)) {
