@@ -8,6 +8,7 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/exit.hpp"
+#include "setup/setup_dialogs.hpp"
 
 void about_box() {
   uint8_t attr = g.setup.attr[COLOUR_WINDOW];
@@ -66,6 +67,14 @@ static void program_item(int i) {
   }
 }
 
+static void setup_item(int i) {
+  switch (i) {
+    case 0: port_dialog(); break;
+    case 1: display_colour_dialog(); break;
+    case 2: help_path_dialog(); break;
+  }
+}
+
 static void help_item(int i) {
   if (i == 2) {
     about_box();
@@ -80,6 +89,7 @@ void run_menu_item(int m, int i) {
   switch (m) {
     case MENU_FILE: file_item(i); break;
     case MENU_PROGRAM: program_item(i); break;
+    case MENU_SETUP: setup_item(i); break;
     case MENU_HELP: help_item(i); break;
   }
 }
