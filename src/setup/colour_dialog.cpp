@@ -6,6 +6,7 @@
 #include "frame/state.hpp"
 #include "menus/menus.hpp"
 #include "menus/pulldowns.hpp"
+#include "screen/help_context.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/colours.hpp"
@@ -17,9 +18,7 @@ constexpr int PREVIEW_LAYER = 67;      // the menu and the choice under the colo
 constexpr int COLOUR_LAYER = 68;       // the pictures of the colour dialog
 constexpr int MESSAGE_LAYER = 5;       // the box of a monochrome display
 constexpr int DISPLAY_COLOR_ITEM = 1;  // of the Setup pull-down
-constexpr uint16_t MODE_MENU_PATH = 141, BLACK_WHITE_TOPIC = 40;
-constexpr uint16_t COLOUR_MENU_PATH = 1410, ROLE_LIST_TOPIC = 1000, FIRST_ROLE_TOPIC = 41;
-constexpr int ROLES = 8;  // the labelled slots 0..7
+constexpr int ROLES = 8;               // the labelled slots 0..7
 
 static const char DIALOG_STATUS[] = "<-,->,Space,F2:Move  Enter:Select  Alt:Abort  Esc:Main";
 
@@ -117,8 +116,8 @@ void colour_dialog() {
   int row = 0;
   for (;;) {
     draw_preview(row);
-    g.screen.menu_path = COLOUR_MENU_PATH;
-    g.screen.help_topic = uint16_t(FIRST_ROLE_TOPIC + row);
+    g.screen.menu_path = PATH_COLOUR_ROLES;
+    g.screen.help_topic = uint16_t(TOPIC_COLOUR_ROLE + row);
     read_key();
     int16_t cmd = g.screen.command;
     const char* letter = g.screen.letter ? std::strchr(role_letters, g.screen.key_char) : nullptr;
@@ -174,8 +173,8 @@ void display_colour_dialog() {
     draw_mode_scene(MODE_LAYER, mode);
     show_layer(MODE_LAYER);
     // While Color is highlighted F1 gives the list of the colour roles.
-    g.screen.menu_path = mode == COLOUR_MODE_COLOR ? COLOUR_MENU_PATH : MODE_MENU_PATH;
-    g.screen.help_topic = mode == COLOUR_MODE_COLOR ? ROLE_LIST_TOPIC : BLACK_WHITE_TOPIC;
+    g.screen.menu_path = mode == COLOUR_MODE_COLOR ? PATH_COLOUR_ROLES : PATH_DISPLAY_COLOUR;
+    g.screen.help_topic = mode == COLOUR_MODE_COLOR ? TOPIC_INDEX : TOPIC_BLACK_COLOUR;
     read_key();
     int16_t cmd = g.screen.command;
     if (cmd == CMD_LEFT || cmd == CMD_RIGHT || cmd == CMD_F2 || cmd == CMD_SHIFT_F2) {

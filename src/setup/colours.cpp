@@ -49,4 +49,4 @@ const char colour_names[8][10] = {
     "Black    ", "Blue     ", "Green    ", "Cyan     ", "Red      ", "Magenta  ", "Brown    ", "Lightgray",
 };
 
-bool com2_present() { return (equipment() >> 9 & 7) >= 2; }
+bool com2_present() { return equipment_serial_ports(equipment()) >= 2; }

@@ -4,12 +4,12 @@
 #include "files/file_dialogs.hpp"
 #include "frame/state.hpp"
 #include "screen/boxes.hpp"
+#include "screen/help_context.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/setup_dialogs.hpp"
 
 constexpr int HELP_PATH_LAYER = 60;  // the screen behind the box; 61 its redraws
-constexpr uint16_t HELP_PATH_MENU_PATH = 14, HELP_PATH_TOPIC = 49;
 constexpr int BOX_X = 12, BOX_Y = 7, BOX_WIDTH = 55, BOX_HEIGHT = 5;
 constexpr int PATH_X = 33, PATH_Y = 9, PATH_WIDTH = 28;
 
@@ -29,8 +29,8 @@ void help_path_dialog() {
   char path[sizeof g.frame.help_path];
   std::memcpy(path, g.frame.help_path, sizeof path);
   path[sizeof path - 1] = 0;
-  g.screen.menu_path = HELP_PATH_MENU_PATH;
-  g.screen.help_topic = HELP_PATH_TOPIC;
+  g.screen.menu_path = PATH_SETUP;
+  g.screen.help_topic = TOPIC_HELP_PATH;
   save_layer(HELP_PATH_LAYER);
   for (;;) {
     draw_help_path_box(path);

@@ -1,13 +1,13 @@
 // The COM port dialog.
 #include "frame/state.hpp"
 #include "screen/boxes.hpp"
+#include "screen/help_context.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/colours.hpp"
 #include "setup/setup_dialogs.hpp"
 
 constexpr int PORT_LAYER = 60;  // the screen behind the box; 61 its redraws
-constexpr uint16_t PORT_MENU_PATH = 14, PORT_HELP_TOPIC = 39;
 constexpr int BOX_X = 30, BOX_Y = 4, BOX_WIDTH = 35, BOX_HEIGHT = 6;
 constexpr int BUTTON_ROW = 8;
 // Per port: where its digit stands and where its highlight " COMn " begins.
@@ -42,8 +42,8 @@ void port_dialog() {
   save_layer(PORT_LAYER);
   for (;;) {
     draw_port_box(choice);
-    g.screen.menu_path = PORT_MENU_PATH;
-    g.screen.help_topic = PORT_HELP_TOPIC;
+    g.screen.menu_path = PATH_SETUP;
+    g.screen.help_topic = TOPIC_COMMUNICATION_PORT;
     read_key();
     int16_t cmd = g.screen.command;
     if (cmd == CMD_LEFT || cmd == CMD_RIGHT || cmd == CMD_F2 || cmd == CMD_SHIFT_F2) {

@@ -15,12 +15,6 @@ constexpr int MAIN_X = 40, MAIN_Y = 22;
 
 uint32_t rgb(const VTermColor& c) { return uint32_t(c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue); }
 
-void start(e2e::Terminal& t) {
-  ASSERT_TRUE(t.wait_text("Press any key to start."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
-}
-
 // The menu bar opens on File at start; four times Right is Setup. Then the item's hot letter.
 void setup_item(e2e::Terminal& t, const char* letter) {
   const char* firsts[] = {"Model Confirm", "Key assignment", "Read from radio", "Communication port"};
@@ -33,12 +27,9 @@ void setup_item(e2e::Terminal& t, const char* letter) {
   t.type(letter);
 }
 
-void leave(e2e::Terminal& t) {
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.exit_code(), 0);
+// F3 and Ok, and the terminal as it was.
+void leave_restored(e2e::Terminal& t) {
+  e2e::leave(t);
   EXPECT_EQ(t.restore_problem(), "");
 }
 
@@ -48,7 +39,7 @@ TEST(SetupE2E, AChangedColourIsKeptInTheSettingsFileAndDrawsTheMainScreenAtTheNe
   std::string bk;
   {
     e2e::Terminal t(launch);
-    start(t);
+    e2e::to_main_screen(t);
     setup_item(t, "d");
     ASSERT_TRUE(t.wait_text("Display Color Mode"));
     t.type("c");
@@ -60,7 +51,7 @@ TEST(SetupE2E, AChangedColourIsKeptInTheSettingsFileAndDrawsTheMainScreenAtTheNe
     t.key(e2e::ESC);
     ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
     EXPECT_EQ(rgb(t.cell(MAIN_X, MAIN_Y).bg), 0x00AA00u);
-    leave(t);
+    leave_restored(t);
     bk = read_file(t.cwd() + "/VRC38T.BK");
   }
   ASSERT_EQ(bk.size(), 80u);
@@ -69,19 +60,19 @@ TEST(SetupE2E, AChangedColourIsKeptInTheSettingsFileAndDrawsTheMainScreenAtTheNe
 
   launch.files = {{"cwd/VRC38T.BK", bk}};
   e2e::Terminal t(launch);
-  start(t);
+  e2e::to_main_screen(t);
   VTermScreenCell c = t.cell(MAIN_X, MAIN_Y);
   EXPECT_EQ(rgb(c.bg), 0x00AA00u);
   EXPECT_EQ(rgb(c.fg), 0xFFFFFFu);
   EXPECT_EQ(rgb(t.cell(MAIN_X, 24).bg), 0x00AA00u);  // the status row, screen border info. color
-  leave(t);
+  leave_restored(t);
 }
 
 TEST(SetupE2E, AMonochromeDisplayRefusesColourWithItsBox) {
   e2e::Launch launch;
   launch.args = {"--mono"};
   e2e::Terminal t(launch);
-  start(t);
+  e2e::to_main_screen(t);
   setup_item(t, "d");
   ASSERT_TRUE(t.wait_text("This display is monochrome CRT."));
   EXPECT_NE(t.screen().find("Can not setup color."), std::string::npos);
@@ -89,7 +80,7 @@ TEST(SetupE2E, AMonochromeDisplayRefusesColourWithItsBox) {
   t.type("c");
   ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
   EXPECT_EQ(t.screen().find("monochrome"), std::string::npos);
-  leave(t);
+  leave_restored(t);
   std::string bk = read_file(t.cwd() + "/VRC38T.BK");
   ASSERT_EQ(bk.size(), 80u);
   EXPECT_EQ(bk[10], 1);
