@@ -5,6 +5,7 @@
 
 #include "frame/state.hpp"
 #include "link/serial_link.hpp"
+#include "link/trace.hpp"
 #include "model/layout.hpp"
 
 constexpr uint8_t IDENTIFY = 0x02;
@@ -62,6 +63,7 @@ int radio_write_block(uint16_t address, const uint8_t* data) {
 
 int radio_send_maker_word() {
   g.link.long_answer = 1;
+  trace_secret(int(sizeof MAKER_WORD - 1));
   int failed = send_text(MAKER_WORD) || expect(ACK);
   g.link.long_answer = 0;
   return failed;
