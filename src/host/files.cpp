@@ -250,7 +250,8 @@ int replace_file(std::string host, const void* data, int count) {
       std::free(target);
     }
   }
-  std::string dir = host.substr(0, host.rfind('/'));
+  size_t slash = host.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
   struct stat old;
   bool had_old = stat(host.c_str(), &old) == 0;
   std::string temp;
