@@ -317,13 +317,7 @@ int clone_radios(const uint8_t image[IMAGE_SIZE], const std::vector<std::string>
   int verified = 0;
   std::string partial;
   for (const Radio& r : radios) {
-    std::string result;
-    switch (r.last.outcome) {
-      case OUTCOME_VERIFIED: result = "written and verified"; break;
-      case OUTCOME_PARTIAL: result = "failed, partial write: " + r.text; break;
-      case OUTCOME_UNVERIFIED: result = "failed, written but not verified: " + r.text; break;
-      default: result = "failed, nothing written: " + r.text; break;
-    }
+    std::string result = r.last.outcome == OUTCOME_VERIFIED ? "written and verified" : "failed: " + r.text;
     if (r.last.outcome == OUTCOME_VERIFIED) verified++;
     if (r.last.outcome == OUTCOME_PARTIAL) partial += (partial.empty() ? "" : ", ") + r.port;
     std::printf("%-*s  %-7s  %s\n", width, r.port.c_str(), r.last.model[0] ? r.last.model : "-",
