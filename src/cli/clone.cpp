@@ -186,7 +186,7 @@ const char* shown_phase(const Radio& r) {
   switch (r.last.outcome) {
     case OUTCOME_RUNNING: return r.pid < 0 ? "failed" : phase_names[r.last.phase < 4 ? r.last.phase : 0];
     case OUTCOME_VERIFIED: return "verified";
-    default: return "failed";
+    default: return stop_requested ? "stopped" : "failed";
   }
 }
 

@@ -21,44 +21,9 @@
 #include "e2e/pty_terminal.hpp"
 
 using e2e::read_file;
+using e2e::SimulatedRadio;
 
 namespace {
-
-// ht880-sim on a new pseudo-terminal, with its EEPROM in a file of a temporary directory.
-struct SimulatedRadio {
-  pid_t pid = -1;
-  std::string device;
-  char dir[40] = "/tmp/vrc38t-link-e2e-XXXXXX";
-  std::string eeprom;
-
-  explicit SimulatedRadio(const std::string& image) {
-    if (!mkdtemp(dir)) return;
-    eeprom = std::string(dir) + "/radio.eep";
-    std::ofstream(eeprom, std::ios::binary) << image;
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      execl(HT880_SIM_BIN, "ht880-sim", "--pty", "--eeprom", eeprom.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    char c;
-    pollfd p = {out[0], POLLIN, 0};
-    while (poll(&p, 1, e2e::WAIT_MS) == 1 && read(out[0], &c, 1) == 1 && c != '\n') device += c;
-    close(out[0]);
-  }
-  ~SimulatedRadio() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    unlink(eeprom.c_str());
-    rmdir(dir);
-  }
-};
 
 // The first item of each pull-down, in the order Right goes through them.
 const char* const PULLDOWN_FIRST_ITEMS[] = {

@@ -588,6 +588,40 @@ bool Terminal::suspend() {
   return true;
 }
 
+SimulatedRadio::SimulatedRadio(const std::string& image, const std::vector<std::string>& options) {
+  if (!mkdtemp(dir)) return;
+  eeprom = std::string(dir) + "/radio.eep";
+  std::ofstream(eeprom, std::ios::binary) << image;
+  std::vector<std::string> args = {"ht880-sim", "--pty", "--eeprom", eeprom};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return;
+  pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    execv(HT880_SIM_BIN, argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  char c;
+  pollfd p = {out[0], POLLIN, 0};
+  while (poll(&p, 1, WAIT_MS) == 1 && read(out[0], &c, 1) == 1 && c != '\n') device += c;
+  close(out[0]);
+}
+
+SimulatedRadio::~SimulatedRadio() {
+  if (pid > 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  unlink(eeprom.c_str());
+  rmdir(dir);
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

@@ -165,6 +165,21 @@ struct Terminal {
   ScreenModes modes_;
 };
 
+// ht880-sim on a new pseudo-terminal, with its EEPROM in a file of a temporary directory (from
+// image, 1024 bytes) and the options given (a fault: "--silent-after", "1700"). device is the
+// pseudo-terminal's path, "" when it did not start; the destructor ends it.
+struct SimulatedRadio {
+  explicit SimulatedRadio(const std::string& image, const std::vector<std::string>& options = {});
+  ~SimulatedRadio();
+  SimulatedRadio(const SimulatedRadio&) = delete;
+  SimulatedRadio& operator=(const SimulatedRadio&) = delete;
+
+  pid_t pid = -1;
+  std::string device;
+  char dir[40] = "/tmp/vrc38t-radio-e2e-XXXXXX";
+  std::string eeprom;
+};
+
 // The whole content of a file the program wrote, "" when there is none.
 std::string read_file(const std::string& path);
 
