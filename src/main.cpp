@@ -42,7 +42,15 @@ int main(int argc, char** argv) {
     if (!cfg.drives[i].empty()) map_drive(char('A' + i), cfg.drives[i].c_str());
   }
   if (opt.demo) {
-    if (demo_start(VRC38T_SIM_PATH, VRC38T_DATA_DIR "/demo.eep", cfg.com[0], error) != 0) {
+    // The simulator is the one beside this program, with the demo image of its data directory.
+    std::string data = data_dir();
+    if (data.empty()) {
+      std::fprintf(stderr, "vrc38t: --demo: the program's data directory is missing (%s/%s)\n",
+                   program_dir().c_str(), VRC38T_DATA_FROM_BIN);
+      return 1;
+    }
+    std::string sim = program_dir() + "/ht880-sim";
+    if (demo_start(sim.c_str(), (data + "/demo.eep").c_str(), cfg.com[0], error) != 0) {
       std::fprintf(stderr, "vrc38t: --demo: %s\n", error.c_str());
       return 1;
     }

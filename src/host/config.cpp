@@ -161,7 +161,31 @@ int read_host_config(const std::string& path, bool must_exist, HostConfig& cfg, 
   return parse_host_config(text.str(), path, cfg, error);
 }
 
-std::string bundled_help_file() { return VRC38T_DATA_DIR "/VRC38T.HLP"; }
+std::string program_dir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? "" : exe.parent_path().string();
+}
+
+// An installed program has its files in the data directory beside its bin directory
+// (VRC38T_DATA_FROM_BIN, "../share/vrc38t" for bin/ and share/); a program in its build tree
+// finds them through the link vrc38t-data that the build puts beside it. Never a path compiled
+// in: the same program works from /usr, /usr/local, an unpacked package or the build tree.
+std::string data_dir() {
+  std::string dir = program_dir();
+  if (dir.empty()) return "";
+  std::error_code ec;
+  for (const char* rel : {VRC38T_DATA_FROM_BIN, "vrc38t-data"}) {
+    fs::path p = fs::path(dir) / rel;
+    if (fs::is_directory(p, ec)) return p.lexically_normal().string();
+  }
+  return "";
+}
+
+std::string bundled_help_file() {
+  std::string dir = data_dir();
+  return dir.empty() ? "" : dir + "/VRC38T.HLP";
+}
 
 // A file in dir whose name is name in any case.
 static bool has_file_named(const fs::path& dir, const std::string& name) {

@@ -26,7 +26,13 @@ std::string host_path(std::string_view written);
 
 // $XDG_DATA_HOME/vrc38t/A, else ~/.local/share/vrc38t/A.
 std::string default_drive_path();
-// The help file that comes with the program (data/VRC38T.HLP of the build).
+// The directory of the running program's executable (/proc/self/exe), "" when unknown.
+std::string program_dir();
+// Where the files that come with the program are (the help file, the demo radio's EEPROM):
+// share/vrc38t beside the bin directory of an installed program, the source tree's data/ for
+// one in its build tree; "" when there is neither.
+std::string data_dir();
+// The help file that comes with the program (VRC38T.HLP in data_dir()), "" when not found.
 std::string bundled_help_file();
 // Makes the default drive usable: on the first start (dir missing) creates it with VRC38T\DATA,
 // and puts help_file into VRC38T when that holds no help file yet (a missing help_file is fine).

@@ -18,9 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/program_steps.hpp"
 #include "e2e/pty_terminal.hpp"
 
+using e2e::leave;
+using e2e::program_item;
 using e2e::read_file;
+using e2e::read_radio;
+using e2e::start;
+using e2e::start_read;
 
 namespace {
 
@@ -59,56 +65,6 @@ struct SimulatedRadio {
     rmdir(dir);
   }
 };
-
-void start(e2e::Terminal& t) {
-  ASSERT_TRUE(t.wait_text("Press any key to start."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
-}
-
-// The first item of each pull-down, in the order Right goes through them.
-const char* const PULLDOWN_FIRST_ITEMS[] = {
-    "Load", "Model Confirm", "Key assignment", "Read from radio", "Communication port", "General help"};
-constexpr int PULLDOWNS = 6, PROGRAM_PULLDOWN = 3;
-
-// Program menu, then the item with the hot letter. The bar opens on the pull-down last used;
-// each Right waits for the next one, so a slow program is never sent past Program.
-void program_item(e2e::Terminal& t, const char* letter) {
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_row(24, "Enter:Select"));  // drawn with the pull-down
-  int at = 0;
-  while (at < PULLDOWNS && t.row(2).find(PULLDOWN_FIRST_ITEMS[at]) == std::string::npos) at++;
-  ASSERT_LT(at, PULLDOWNS) << t.screen();
-  for (; at != PROGRAM_PULLDOWN; at = (at + 1) % PULLDOWNS) {
-    t.key(e2e::RIGHT);
-    ASSERT_TRUE(t.wait_row(2, PULLDOWN_FIRST_ITEMS[(at + 1) % PULLDOWNS]));
-  }
-  t.type(letter);
-}
-
-// Program, Read from radio, Ok.
-void start_read(e2e::Terminal& t) {
-  program_item(t, "r");
-  ASSERT_TRUE(t.wait_text("Read data from the radio."));
-  t.key(e2e::ENTER);
-}
-
-// A whole read, up to the main screen with the radio's channels (the demo radio's first one).
-void read_radio(e2e::Terminal& t) {
-  start_read(t);
-  ASSERT_TRUE(t.wait_text("Done reading the radio data."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(7, "146.52"));
-}
-
-// F3 and Ok: the program ends.
-void leave(e2e::Terminal& t) {
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.exit_code(), 0);
-}
 
 // Whether another open of the device finds it in exclusive mode: 1 or 0, -1 when the device
 // cannot be opened (a user other than root is kept out by the exclusive mode itself).
