@@ -1,16 +1,24 @@
 # Thin wrapper over CMake: `make run` starts the program on its simulated radio,
-# `make test` builds everything with the sanitizers and runs every test.
+# `make test` builds everything with the sanitizers and runs every test, `make deb` makes the
+# Debian package in build/deb, `make install` installs the build of `make build` (PREFIX=DIR
+# for another prefix than /usr/local).
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: run test build bench fuzz clean setup
+.PHONY: run test build install deb bench fuzz clean setup
 
 setup:
 	@scripts/setup
 
 build: setup
 	cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRC38T_WERROR=$(WERROR) >/dev/null
-	cmake --build build/run -j $(JOBS) --target vrc38t ht880-sim
+	cmake --build build/run -j $(JOBS) --target vrc38t ht880-sim man
+
+install:
+	cmake --install build/run $(if $(PREFIX),--prefix $(PREFIX))
+
+deb: build
+	cpack --config build/run/CPackConfig.cmake -B build/deb
 
 run: build
 	./build/run/vrc38t --demo
