@@ -8,8 +8,16 @@
 // 8 data bits, no parity, 2 stop bits, no flow control, the modem lines kept as they are when it
 // closes; what was waiting is dropped. Returns 0, or -1 with the reason in serial_error().
 int serial_open(int port);
-// Why the last serial_open failed, for the user: "/dev/ttyUSB0: Permission denied".
+// Why the last serial_open failed, for the user: the device and serial_open_reason,
+// "/dev/ttyUSB0: Permission denied (join group dialout)".
 const char* serial_error();
+// Why a serial device does not open, from the errno of the open: the system's words, and where
+// it helps what to do in short: "Permission denied (join group dialout)" when a group the user
+// is not in may open it, "Device or resource busy (another program has it)".
+void serial_open_reason(const char* device, int error, char* text, int size);
+// The fix of that reason as one line to follow, "" when there is none:
+// "sudo usermod -aG dialout $USER, then log in again".
+void serial_open_fix(const char* device, int error, char* text, int size);
 void serial_close();  // nothing when no line is open
 void serial_set_speed(uint32_t bits_per_second);
 // DTR and RTS; skipped on a device that has no modem lines (a pseudo-terminal).

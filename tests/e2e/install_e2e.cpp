@@ -1,7 +1,5 @@
 // The program as installed: cmake --install into a temporary prefix, the Debian package
 // unpacked into a temporary root, and the manual pages.
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,9 +14,12 @@
 
 #include "e2e/program_steps.hpp"
 #include "e2e/pty_terminal.hpp"
+#include "e2e/run_program.hpp"
 
 namespace fs = std::filesystem;
+using e2e::Ran;
 using e2e::read_file;
+using e2e::run;
 
 namespace {
 
@@ -34,42 +35,6 @@ struct TempDir {
     if (!path.empty()) fs::remove_all(path, ec);
   }
 };
-
-struct Ran {
-  int status = -1;  // the exit status, -1 when it did not exit
-  std::string out;  // standard output and standard error together
-};
-
-// Runs a program with a plain PATH and waits for it (generously: cpack strips two programs).
-Ran run(const std::vector<std::string>& argv) {
-  Ran r;
-  int out[2];
-  if (pipe(out) != 0) return r;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    close(out[0]);
-    setenv("PATH", "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin", 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  char b[4096];
-  pollfd p = {out[0], POLLIN, 0};
-  while (poll(&p, 1, 120000) == 1) {
-    ssize_t n = read(out[0], b, sizeof b);
-    if (n <= 0) break;
-    r.out.append(b, size_t(n));
-  }
-  close(out[0]);
-  int status;
-  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
-  return r;
-}
 
 // Whether a process runs the executable at path.
 bool running(const std::string& path) {
@@ -130,8 +95,7 @@ TEST(Installed, DemoWithoutTheDataDirectorySaysWhereItLooked) {
   fs::create_directories(prefix.path + "/bin");
   fs::copy_file(VRC38T_BIN, prefix.path + "/bin/vrc38t");
   TempDir home;
-  Ran r =
-      run({"env", "HOME=" + home.path, "XDG_DATA_HOME=" + home.path, prefix.path + "/bin/vrc38t", "--demo"});
+  Ran r = run({prefix.path + "/bin/vrc38t", "--demo"}, {{"HOME", home.path}, {"XDG_DATA_HOME", home.path}});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("vrc38t: --demo: the program's data directory is missing (" + prefix.path +
                        "/bin/../share/vrc38t)"),

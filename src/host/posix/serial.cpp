@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,8 +30,91 @@ int mapped_ports() { return (ports[0][0] != 0) + (ports[1][0] != 0); }
 
 const char* serial_error() { return reason; }
 
+// Why the user may not open a device: a group that may (and the user is not in it, or only since
+// this login began), or only its owner may.
+enum AccessProblem { ACCESS_UNKNOWN, ACCESS_JOIN_GROUP, ACCESS_LOG_IN_AGAIN, ACCESS_OWNER_ONLY };
+
+static AccessProblem access_problem(const char* device, char* name, int size) {
+  struct stat st;
+  if (stat(device, &st) != 0 || st.st_uid == getuid()) return ACCESS_UNKNOWN;
+  if ((st.st_mode & (S_IROTH | S_IWOTH)) == (S_IROTH | S_IWOTH)) return ACCESS_UNKNOWN;
+  if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP) || st.st_gid == 0) {
+    const passwd* owner = getpwuid(st.st_uid);
+    if (owner)
+      std::snprintf(name, size_t(size), "%s", owner->pw_name);
+    else
+      std::snprintf(name, size_t(size), "%u", unsigned(st.st_uid));
+    return ACCESS_OWNER_ONLY;
+  }
+  const group* gr = getgrgid(st.st_gid);
+  if (gr)
+    std::snprintf(name, size_t(size), "%s", gr->gr_name);
+  else
+    std::snprintf(name, size_t(size), "%u", unsigned(st.st_gid));
+  gid_t now[256];
+  int n = getgroups(256, now);
+  for (int i = 0; i < n; i++) {
+    if (now[i] == st.st_gid) return ACCESS_UNKNOWN;  // in the group, and still kept out
+  }
+  if (getegid() == st.st_gid) return ACCESS_UNKNOWN;
+  // The group database may have the user in it already: then only this login lacks it.
+  const passwd* me = getpwuid(getuid());
+  if (me) {
+    gid_t listed[256];
+    int count = 256;
+    if (getgrouplist(me->pw_name, me->pw_gid, listed, &count) >= 0) {
+      for (int i = 0; i < count; i++) {
+        if (listed[i] == st.st_gid) return ACCESS_LOG_IN_AGAIN;
+      }
+    }
+  }
+  return ACCESS_JOIN_GROUP;
+}
+
+void serial_open_reason(const char* device, int error, char* text, int size) {
+  char name[64];
+  const char* words = std::strerror(error);
+  if (error == EACCES || error == EPERM) {
+    switch (access_problem(device, name, sizeof name)) {
+      case ACCESS_JOIN_GROUP: std::snprintf(text, size_t(size), "%s (join group %s)", words, name); return;
+      case ACCESS_LOG_IN_AGAIN:
+        std::snprintf(text, size_t(size), "%s (group %s counts from your next login)", words, name);
+        return;
+      case ACCESS_OWNER_ONLY:
+        std::snprintf(text, size_t(size), "%s (only %s may open it)", words, name);
+        return;
+      case ACCESS_UNKNOWN: break;
+    }
+  } else if (error == EBUSY) {
+    std::snprintf(text, size_t(size), "%s (another program has it)", words);
+    return;
+  }
+  std::snprintf(text, size_t(size), "%s", words);
+}
+
+void serial_open_fix(const char* device, int error, char* text, int size) {
+  char name[64];
+  text[0] = 0;
+  if (error != EACCES && error != EPERM) return;
+  switch (access_problem(device, name, sizeof name)) {
+    case ACCESS_JOIN_GROUP:
+      std::snprintf(text, size_t(size), "sudo usermod -aG %s $USER, then log in again", name);
+      return;
+    case ACCESS_LOG_IN_AGAIN:
+      std::snprintf(text, size_t(size), "log in again, or run: newgrp %s", name);
+      return;
+    case ACCESS_OWNER_ONLY:
+      std::snprintf(text, size_t(size),
+                    "a udev rule can give it to a group: GROUP=\"dialout\", MODE=\"0660\"");
+      return;
+    case ACCESS_UNKNOWN: return;
+  }
+}
+
 static int fail(const char* device, int error) {
-  std::snprintf(reason, sizeof reason, "%s: %s", device, std::strerror(error));
+  char why[200];
+  serial_open_reason(device, error, why, sizeof why);
+  std::snprintf(reason, sizeof reason, "%s: %s", device, why);
   return -1;
 }
 
