@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/program_steps.hpp"
 #include "e2e/pty_terminal.hpp"
 #include "e2e/run_program.hpp"
 
@@ -71,7 +70,7 @@ TEST(Installed, DemoReadsTheSimulatedRadioFromTheInstalledFilesAlone) {
   launch.args = {"--demo"};
   launch.env = {{"PATH", "/usr/bin:/bin"}};
   e2e::Terminal t(launch);
-  e2e::start(t);
+  e2e::to_main_screen(t);
   EXPECT_TRUE(running(prefix.path + "/bin/ht880-sim"));  // the simulator beside the program
   EXPECT_EQ(read_file(t.data_home() + "/vrc38t/demo-radio.eep"), image);
   e2e::read_radio(t);
@@ -138,7 +137,7 @@ TEST(Package, TheDebianPackageUnpacksAndItsProgramsRunFromUsr) {
   launch.binary = root + "/usr/bin/vrc38t";
   launch.args = {"--demo"};
   e2e::Terminal t(launch);
-  e2e::start(t);
+  e2e::to_main_screen(t);
   EXPECT_TRUE(running(root + "/usr/bin/ht880-sim"));
   e2e::leave(t);
 }
