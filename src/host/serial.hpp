@@ -11,6 +11,8 @@ int serial_open(int port);
 // Why the last serial_open failed, for the user: the device and serial_open_reason,
 // "/dev/ttyUSB0: Permission denied (join group dialout)".
 const char* serial_error();
+// What to do about it as one line to follow (serial_open_fix), "" when there is nothing to say.
+const char* serial_error_fix();
 // Why a serial device does not open, from the errno of the open: the system's words, and where
 // it helps what to do in short: "Permission denied (join group dialout)" when a group the user
 // is not in may open it, "Device or resource busy (another program has it)".

@@ -8,11 +8,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <termios.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -200,6 +205,52 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
     t.type("c");
     ASSERT_TRUE(t.wait_gone("Check connection"));
   }
+}
+
+// A serial device of group dialout, for a user who is not in it: the status row says which group
+// to join. A device whose long name leaves no room gives its COM port instead.
+TEST(LinkE2E, APortOfAGroupTheUserIsNotInSaysWhichGroupToJoin) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a device node and drop to another user";
+  const passwd* nobody = getpwnam("nobody");
+  const group* dialout = getgrnam("dialout");
+  if (!nobody || !dialout) GTEST_SKIP() << "needs the user nobody and the group dialout";
+  // The node stands for the cable: a pseudo-terminal's device number, in a directory of the test.
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  char slave[128];
+  ASSERT_EQ(grantpt(master) | unlockpt(master) | ptsname_r(master, slave, sizeof slave), 0);
+  struct stat pts;
+  ASSERT_EQ(stat(slave, &pts), 0);
+  char dir[] = "/tmp/vrc38t-dialout-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  ASSERT_EQ(chmod(dir, 0755), 0);
+  const struct {
+    std::string node, reason;
+  } cases[] = {
+      {std::string(dir) + "/ttyUSB0", std::string(dir) + "/ttyUSB0: Permission denied (join group dialout)"},
+      {std::string(dir) + "/usb-FTDI_FT232R_USB_UART_A10KZP6H-if00-port0",
+       "COM1: Permission denied (join group dialout)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    ASSERT_EQ(mknod(c.node.c_str(), S_IFCHR | 0660, pts.st_rdev), 0) << strerror(errno);
+    ASSERT_EQ(chown(c.node.c_str(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(chmod(c.node.c_str(), 0660), 0);
+    e2e::Launch launch;
+    launch.args = {"--com1", c.node};
+    launch.user = int(nobody->pw_uid);
+    e2e::Terminal t(launch);
+    e2e::to_main_screen(t);
+    start_read(t);
+    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+    EXPECT_NE(t.row(24).find(c.reason), std::string::npos) << t.screen();
+    t.type("c");
+    ASSERT_TRUE(t.wait_gone("Check connection"));
+    e2e::leave(t);
+    unlink(c.node.c_str());
+  }
+  rmdir(dir);
+  close(master);
 }
 
 // A line nobody answers on, which the test holds as a new pseudo-terminal is left (cooked, echo,

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -118,6 +120,14 @@ Terminal::Terminal(const Launch& launch) : keyboard_(launch.keyboard) {
     if (!out.write(bytes.data(), std::streamsize(bytes.size())).flush())
       ADD_FAILURE() << "cannot write " << file;
   }
+  const passwd* user = launch.user >= 0 ? getpwuid(uid_t(launch.user)) : nullptr;
+  if (launch.user >= 0 && !user) ADD_FAILURE() << "no user " << launch.user;
+  if (user) {
+    if (chown(dir_.c_str(), user->pw_uid, user->pw_gid) != 0) ADD_FAILURE() << "chown: " << strerror(errno);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_))
+      if (lchown(entry.path().c_str(), user->pw_uid, user->pw_gid) != 0)
+        ADD_FAILURE() << "chown " << entry.path() << ": " << strerror(errno);
+  }
 
   vt_ = vterm_new(launch.rows, launch.cols);
   vterm_set_utf8(vt_, 1);
@@ -155,6 +165,8 @@ Terminal::Terminal(const Launch& launch) : keyboard_(launch.keyboard) {
     setrlimit(RLIMIT_CORE, &no_core);  // a crash test leaves no core file
     if (chdir(cwd().c_str()) != 0) _exit(126);
     if (launch.nonblocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+    if (user && (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0))
+      _exit(126);
     std::vector<char*> argv;
     for (std::string& a : argv_s) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -49,6 +49,9 @@ struct Launch {
   int cols = 80, rows = 25;
   bool nonblocking = false;  // the terminal's open file left non-blocking, as some programs leave it
   std::string binary = VRC38T_BIN;
+  // Run as this user (with its own group and no others), the temporary directories made its
+  // own; -1 for the test's user. Only root can drop to another user.
+  int user = -1;
 };
 
 // Keys a terminal sends as sequences.

@@ -131,6 +131,8 @@ int serial_open(int port) {
 
 const char* serial_error() { return line.error; }
 
+const char* serial_error_fix() { return ""; }  // the test line's failures come with no fix
+
 const char* port_device(int) { return "the test line"; }
 
 void serial_close() {

@@ -20,6 +20,7 @@ static char ports[2][256];
 static int line = -1;
 static bool modem_lines;
 static char reason[320];
+static char fix[200];
 
 void map_port(int port, const char* device) {
   if (port < 0 || port > 1) return;
@@ -31,6 +32,8 @@ const char* port_device(int port) { return port >= 0 && port <= 1 ? ports[port] 
 int mapped_ports() { return (ports[0][0] != 0) + (ports[1][0] != 0); }
 
 const char* serial_error() { return reason; }
+
+const char* serial_error_fix() { return fix; }
 
 // Why the user may not open a device: a group that may (and the user is not in it, or only since
 // this login began), or only its owner may.
@@ -117,6 +120,7 @@ static int fail(const char* device, int error) {
   char why[200];
   serial_open_reason(device, error, why, sizeof why);
   std::snprintf(reason, sizeof reason, "%s: %s", device, why);
+  serial_open_fix(device, error, fix, sizeof fix);
   return -1;
 }
 
@@ -150,7 +154,7 @@ static int set_line(int fd, uint32_t bps) {
 
 int serial_open(int port) {
   serial_close();
-  reason[0] = 0;
+  reason[0] = fix[0] = 0;
   if (port < 0 || port > 1 || !ports[port][0]) {
     int n = port + 1;
     std::snprintf(reason, sizeof reason, "COM%d: no serial device is set (--com%d DEV, or com%d in [ports])",
