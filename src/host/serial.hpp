@@ -38,5 +38,7 @@ void serial_wait(uint32_t tick, bool for_write);
 void map_port(int port, const char* device);  // "" unmaps
 int mapped_ports();                           // the serial port count of the equipment word
 const char* port_device(int port);            // "" when unmapped
-// Prints the serial ports of the machine with their USB descriptions; returns how many.
+// Prints the serial ports of the machine, a line each (device, /dev/serial/by-id name, USB
+// vendor:product, description, whether this user may open it, and if not why and the fix), and
+// the known USB serial adapters that have no serial device; returns how many ports.
 int list_serial_ports(FILE* out);
