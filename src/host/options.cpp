@@ -25,7 +25,8 @@ int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std:
   app.add_option("--com1", opt.com[0], "Serial device of COM1")->type_name("DEV");
   app.add_option("--com2", opt.com[1], "Serial device of COM2")->type_name("DEV");
   app.add_flag("--demo", opt.demo, "Start the simulated radio on a pseudo-terminal as COM1");
-  app.add_flag("--list-ports", opt.list_ports, "List the serial ports, whether you may open them, and why not");
+  app.add_flag("--list-ports", opt.list_ports,
+               "List the serial ports, whether you may open them, and why not");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
