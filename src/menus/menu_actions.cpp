@@ -5,6 +5,7 @@
 #include "frame/state.hpp"
 #include "link/protocol.hpp"
 #include "menus/pulldowns.hpp"
+#include "print/print.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/exit.hpp"
@@ -50,6 +51,7 @@ static void file_item(int i) {
     case 1: run_like_hot_key(4, file_save); break;
     case 2: file_save_as(); break;
     case 3: file_delete(); break;
+    case 4: run_like_hot_key(5, [] { print_dialog(PRINT_LAYER, REPORT_EDIT); }); break;
     case 5:
       go_to_dos();
       g.screen.command = CMD_ESC;

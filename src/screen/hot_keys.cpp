@@ -3,6 +3,7 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "files/file_dialogs.hpp"
+#include "print/print.hpp"
 #include "setup/exit.hpp"
 
 constexpr int HOT_KEY_LAYER = 7;
@@ -30,9 +31,11 @@ static void hot_key_action(int16_t code) {
       // In the tuning mode F5 prints the tuning data, unless its help index list is open.
       if (s.saved_menu_path == MENU_TUNING && s.saved_help_topic != TOPIC_INDEX) {
         s.menu_path = MENU_TUNING;
-        s.help_topic = 104;  // the print of the tuning data runs here
+        s.help_topic = 104;
+        print_dialog(PRINT_LAYER, REPORT_TUNING);
       } else {
-        s.help_topic = 7;  // the print of the edit data runs here
+        s.help_topic = 7;
+        print_dialog(PRINT_LAYER, REPORT_EDIT);
       }
       break;
   }

@@ -51,6 +51,13 @@ struct Host {
   int beeps;
 
   std::string console;
+  // The printer: the bytes of every job it printed, the job being put, whether it is ready, and
+  // how many of the next jobs fail.
+  std::string printed;
+  std::string print_job;
+  int print_jobs;  // jobs ended, printed or not
+  bool printer_ready;
+  int printer_failures;
   int shell_runs;
   bool shell_fails;
 
