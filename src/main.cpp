@@ -8,8 +8,9 @@
 #include "host/config.hpp"
 #include "host/files.hpp"
 #include "host/options.hpp"
+#include "host/printer.hpp"
 #include "host/serial.hpp"
-#include "host/term/demo.hpp"
+#include "host/posix/demo.hpp"
 #include "host/term/term.hpp"
 
 int main(int argc, char** argv) {
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     }
   }
   for (int i = 0; i < 2; i++) map_port(i, cfg.com[i].c_str());
+  set_printer_destination(cfg.printer.c_str());
   TermOptions term{cfg.mono, mapped_ports(), !cfg.drives[0].empty() + !cfg.drives[1].empty()};
   if (term_open(term) != 0) {
     demo_stop();

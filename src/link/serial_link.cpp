@@ -6,8 +6,8 @@
 #include "frame/hooks.hpp"
 #include "frame/state.hpp"
 #include "host/clock.hpp"
-#include "host/keyboard.hpp"
 #include "host/serial.hpp"
+#include "link/protocol.hpp"
 
 // What the line has received goes into the ring, as far as it has room.
 static void take_received() {
@@ -103,7 +103,7 @@ int link_send(const uint8_t* bytes, int count, bool paced) {
     if (link_put_byte(bytes[i]) != 0) return 1;
     if (paced) {
       wait_bios_tick();
-      flush_keyboard();
+      if (link_watch.between_bytes) link_watch.between_bytes();
     }
   }
   return 0;
@@ -127,5 +127,3 @@ int link_receive(uint8_t* buffer, int count) {
 }
 
 void wait_bios_tick() { wait_until_tick(ticks() + 1); }
-
-void flush_keyboard() { flush_keys(); }

@@ -1,7 +1,10 @@
 #pragma once
-// What the items of the pull-downs do.
+// What the items of the pull-downs do, where it is more than a call of the screen they open.
 
-// Runs item i of pull-down m. An item whose screen is not there leaves the command code as it
-// was, so the pull-down stays open.
-void run_menu_item(int m, int i);
 void about_box();
+// Save, Print and eXit run like their hot keys: not inside a hot-key action.
+void save_item();
+void print_item();
+void exit_item();
+void go_to_dos_item();
+void help_item();

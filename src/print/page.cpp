@@ -7,8 +7,7 @@
 #include "host/clock.hpp"
 #include "host/printer.hpp"
 #include "print/print.hpp"
-
-constexpr int MENU_HELP = 15;  // the Help menu's menu path code: its prints name no data file
+#include "screen/help_context.hpp"
 
 
 static void print_blanks(int count) {
@@ -50,7 +49,8 @@ void print_page_header(int page, const char* model) {
   std::snprintf(line, sizeof line, "%s %d %d\t %2d:%02d %s", month_name(t.month), t.day, t.year,
                 clock_hour(t.hour), t.minute, clock_suffix(t.hour));
   print_text(1, 50, line);
-  if (g.screen.menu_path != MENU_HELP) {
+  // Prints from the Help menu name no data file.
+  if (g.screen.menu_path != PATH_HELP) {
     print_text(0, 1, "File Name        :");
     print_text(1, 1, g.frame.data_file);
   }

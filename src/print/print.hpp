@@ -18,6 +18,9 @@ constexpr int HELP_PRINT_LAYER = 100;
 // ready." again and again), prints and says so. Leaves the command code CMD_ESC when the user
 // went back to the main screen; the screen behind is then left to the caller to redraw.
 void print_dialog(int n, int kind);
+// The print dialog of the File menu's Print, the F5 hot key and the tuning mode, in PRINT_LAYER.
+void print_edit_data_dialog();
+void print_tuning_data_dialog();
 // The same for a help page: its title, its text (lines ended by LF, up to a NUL) and its
 // counted lines as the help viewer counts them, a separator slot after every 20 text lines
 // included.

@@ -8,8 +8,6 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 
-constexpr uint8_t BOX_PRINT = 5;  // the hot-key box code of the print action
-
 struct HelpPage {
   const char* title;
   const char* text;
@@ -38,7 +36,7 @@ static void run_print_dialog(int n, int kind, const HelpPage& page) {
       if (printer_ready()) {
         info_box("Please wait for printing", subjects[kind]);
         if (print_report(kind, page) == 0) {
-          if (kind == REPORT_EDIT) s.command = s.hotkey_box == BOX_PRINT ? CMD_HANDLED : CMD_ESC;
+          if (kind == REPORT_EDIT) s.command = s.hotkey_box == HOTKEY_BOX_PRINT ? CMD_HANDLED : CMD_ESC;
           notice_box("Print out complete.", "Press any key.");
           break;
         }
@@ -57,6 +55,9 @@ void print_dialog(int n, int kind) {
   if (kind != REPORT_EDIT && kind != REPORT_TUNING) return;
   run_print_dialog(n, kind, HelpPage{"", "", 0});
 }
+
+void print_edit_data_dialog() { print_dialog(PRINT_LAYER, REPORT_EDIT); }
+void print_tuning_data_dialog() { print_dialog(PRINT_LAYER, REPORT_TUNING); }
 
 void print_help_dialog(int n, const char* title, const char* text, int line_count) {
   run_print_dialog(n, REPORT_HELP, HelpPage{title ? title : "", text ? text : "", line_count});

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "host/clock.hpp"
-#include "host/term/tty.hpp"
+#include "host/posix/posix.hpp"
 
 static int64_t now_ns() {
   timespec t;
@@ -23,7 +23,7 @@ uint32_t ticks() {
 
 void wait_until_tick(uint32_t tick) {
   if (int32_t(tick - ticks()) <= 0) return;
-  tty_show_page();
+  frontend_show_page();
   // The first nanosecond of that tick, counted from the same start.
   unsigned __int128 ns = (unsigned __int128)tick * 65536ull * 1000000000ull;
   int64_t at = start_ns + int64_t((ns + 1193180 - 1) / 1193180);
