@@ -14,11 +14,11 @@ void moni_key_text(char* text) {
 }
 
 // A value of seconds, "Off" for 0.
-static void seconds_text(unsigned seconds, char* text) {
+static void seconds_text(uint16_t seconds, char* text) {
   if (seconds == 0)
     std::snprintf(text, FEATURE_TEXT_SIZE, "Off");
   else
-    std::snprintf(text, FEATURE_TEXT_SIZE, "%u", seconds);
+    std::snprintf(text, FEATURE_TEXT_SIZE, "%u", unsigned(seconds));
 }
 
 static const char* bit_text(int offset, uint8_t bit, const char* set, const char* clear) {
@@ -32,14 +32,17 @@ void feature_text(int field, char* text) {
   text[0] = 0;
   switch (field) {
     case 0:  // in units of 30 s, 1..10
-      if (e[TOT_TIMER] <= 10) seconds_text(e[TOT_TIMER] * 30u, text);
+      if (e[TOT_TIMER] <= 10) seconds_text(uint16_t(e[TOT_TIMER] * 30), text);
       break;
     case 1: seconds_text(e[TOT_REKEY], text); break;
     case 2: seconds_text(e[TOT_RESET], text); break;
     case 3: std::snprintf(text, FEATURE_TEXT_SIZE, "%u", unsigned(e[SQUELCH_LEVEL])); break;
-    case 4: std::snprintf(text, FEATURE_TEXT_SIZE, "%s", bit_text(FEATURE_BITS, FEATURE_BEEP, "Yes", "No ")); break;
+    case 4:
+      std::snprintf(text, FEATURE_TEXT_SIZE, "%s", bit_text(FEATURE_BITS, FEATURE_BEEP, "Yes", "No "));
+      break;
     case 5:
-      std::snprintf(text, FEATURE_TEXT_SIZE, "%s", bit_text(FEATURE_BITS, FEATURE_BATTERY_SAVE, "Enable ", "Disable"));
+      std::snprintf(text, FEATURE_TEXT_SIZE, "%s",
+                    bit_text(FEATURE_BITS, FEATURE_BATTERY_SAVE, "Enable ", "Disable"));
       break;
     case 6: std::snprintf(text, FEATURE_TEXT_SIZE, "%s", g.model.lockout_flag == 0 ? "Yes" : "No "); break;
     case 7:

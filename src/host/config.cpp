@@ -99,8 +99,8 @@ static int read_printer(const toml::table& t, const std::string& path, HostConfi
     } else if (d == "cups" || (d.starts_with("cups:") && d.size() > 5)) {
       cfg.printer = d;
     } else {
-      error = where(path, k.source()) +
-              "[printer] destination must be \"cups\", \"cups:QUEUE\" or \"file:PATH\"";
+      error =
+          where(path, k.source()) + "[printer] destination must be \"cups\", \"cups:QUEUE\" or \"file:PATH\"";
       return -1;
     }
   }

@@ -9,7 +9,6 @@
 #include "print/print.hpp"
 #include "screen/help_context.hpp"
 
-
 static void print_blanks(int count) {
   static const char blanks[] = "                                                                ";
   while (count > 0) {

@@ -20,7 +20,9 @@ static const char CUPS_DEFAULT[] = "cups";
 static const char CUPS_PREFIX[] = "cups:";
 static const char FILE_PREFIX[] = "file:";
 
-static bool starts_with(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+static bool starts_with(const char* s, const char* prefix) {
+  return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
 
 static long long now_ms() {
   timespec t;
@@ -63,8 +65,7 @@ static int file_print(const char* path, const char* bytes, size_t count) {
   int result = write_all(fd, bytes, count);
   if (close(fd) != 0 && errno != EINTR) result = -1;
   timespec zero{};
-  while (sigtimedwait(&pipe_signal, nullptr, &zero) > 0) {
-  }
+  while (sigtimedwait(&pipe_signal, nullptr, &zero) > 0) {}
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   return result;
 }
@@ -93,8 +94,8 @@ static bool queue_name(http_t* http, const char* destination, char* name, size_t
 
 static ipp_t* queue_request(ipp_op_t op, const char* name) {
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                   name);
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "/printers/%s", name);
   ipp_t* request = ippNewRequest(op);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
@@ -114,7 +115,8 @@ static bool queue_ready(http_t* http, const char* name) {
   if (answered(response)) {
     ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
     ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-    ready = state && accepting && ippGetInteger(state, 0) != IPP_PSTATE_STOPPED && ippGetBoolean(accepting, 0);
+    ready =
+        state && accepting && ippGetInteger(state, 0) != IPP_PSTATE_STOPPED && ippGetBoolean(accepting, 0);
   }
   ippDelete(response);
   return ready;
@@ -179,10 +181,13 @@ static http_t* cups_open(const char* destination, char* name, size_t size) {
 }
 
 static bool is_cups(const char* destination) {
-  return std::strcmp(destination, CUPS_DEFAULT) == 0 || (starts_with(destination, CUPS_PREFIX) && destination[5]);
+  return std::strcmp(destination, CUPS_DEFAULT) == 0 ||
+         (starts_with(destination, CUPS_PREFIX) && destination[5]);
 }
 
-static bool is_file(const char* destination) { return starts_with(destination, FILE_PREFIX) && destination[5]; }
+static bool is_file(const char* destination) {
+  return starts_with(destination, FILE_PREFIX) && destination[5];
+}
 
 bool destination_ready(const char* destination) {
   if (is_file(destination)) return file_ready(destination + sizeof FILE_PREFIX - 1);
