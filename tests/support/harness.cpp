@@ -252,6 +252,11 @@ int print_jobs() {
   return host.print_jobs;
 }
 
+std::string screen_at_job_end() {
+  std::lock_guard lock(host.m);
+  return host.page_at_job_end;
+}
+
 void set_printer_ready(bool ready) {
   std::lock_guard lock(host.m);
   host.printer_ready = ready;

@@ -69,6 +69,7 @@ int shell_runs();                    // run_shell calls since reset
 void fail_shell(bool fail);          // run_shell returns -1 while set
 std::string printed();               // the bytes of every job printed since reset
 int print_jobs();                    // jobs ended since reset, printed or failed
+std::string screen_at_job_end();     // screen() as the last job ended
 void set_printer_ready(bool ready);  // what printer_ready reports from now on (true after reset)
 void fail_print_jobs(int count);     // the next count jobs end in failure
 

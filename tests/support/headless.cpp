@@ -39,6 +39,7 @@ void reset() {
   host.printed.clear();
   host.print_job.clear();
   host.print_jobs = 0;
+  host.page_at_job_end.clear();
   host.printer_ready = true;
   host.printer_failures = 0;
   host.shell_runs = 0;
@@ -221,6 +222,12 @@ int printer_end_job() {
   job.swap(host.print_job);
   if (job.empty()) return 0;
   host.print_jobs++;
+  host.page_at_job_end.clear();
+  for (int i = 0; i < SCREEN_COLS * SCREEN_ROWS; i++) {
+    char c = char(host.page[i * 2]);
+    host.page_at_job_end += c ? c : ' ';
+    if (i % SCREEN_COLS == SCREEN_COLS - 1) host.page_at_job_end += '\n';
+  }
   if (host.printer_failures > 0) {
     host.printer_failures--;
     return -1;

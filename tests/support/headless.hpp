@@ -55,7 +55,8 @@ struct Host {
   // how many of the next jobs fail.
   std::string printed;
   std::string print_job;
-  int print_jobs;  // jobs ended, printed or not
+  int print_jobs;               // jobs ended, printed or not
+  std::string page_at_job_end;  // the screen's characters as the last job ended
   bool printer_ready;
   int printer_failures;
   int shell_runs;
