@@ -12,6 +12,7 @@
 #include "model/image.hpp"
 #include "model/layout.hpp"
 #include "print/print.hpp"
+#include "print/print_fixture.hpp"
 #include "screen/help_context.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
@@ -31,58 +32,10 @@ std::string golden(const char* name) {
   return s.str();
 }
 
-// Offsets of the tuning data block's bytes.
-constexpr int TUNE_BATTERY = TUNING_BLOCK + 0, TUNE_SQUELCH_TIGHT = TUNING_BLOCK + 1,
-              TUNE_SQUELCH_OPEN = TUNING_BLOCK + 2, TUNE_RF_POWER = TUNING_BLOCK + 3,
-              TUNE_FREQUENCY = TUNING_BLOCK + 7, TUNE_ST = TUNING_BLOCK + 8, TUNE_DST = TUNING_BLOCK + 9;
-
-void put_bcd(uint8_t* p, uint32_t bcd) {
-  for (int i = 0; i < 4; i++) p[i] = uint8_t(bcd >> (8 * i));
-}
-
-// A channel of the image: receive and transmit frequency as BCD digits, decode and encode
-// signalling numbers with their codes, option bits.
-void put_channel(int c, uint32_t rx, uint32_t tx, uint8_t dec, uint16_t dec_code, uint8_t enc,
-                 uint16_t enc_code, uint8_t options) {
-  uint8_t* r = g.model.image + channel_offset(c);
-  put_bcd(r + CH_RX_FREQ, rx);
-  put_bcd(r + CH_TX_FREQ, tx);
-  store_word(r + CH_DECODE, dec_code);
-  store_word(r + CH_ENCODE, enc_code);
-  r[CH_OPTIONS] = options;
-  g.model.image[DECODE_NUMBER + c] = dec;
-  g.model.image[ENCODE_NUMBER + c] = enc;
-}
-
-// The fixture radio: a VHF model for "US", four channels used (1, 2, 4 and 15), signalling
-// entry 5 empty, 20 and 38 changed, and values the screens would never store (0xFF).
 void load_fixture() {
   set_defaults(false);
   pack_image();
-  uint8_t* im = g.model.image;
-  std::memcpy(im + MODEL_CODE, MODEL_CODE_VHF, MODEL_CODE_LENGTH);
-  im[DESTINATION_FIRST] = 'U';
-  im[DESTINATION_SECOND] = 'S';
-  im[MONI_KEY] = 1;
-  im[TOT_TIMER] = 4;
-  im[TOT_REKEY] = 0;
-  im[TOT_RESET] = 0xFF;
-  im[SQUELCH_LEVEL] = 5;
-  im[FEATURE_BITS] = 0xF9;  // beep on, battery save off, self-programming on
-  store_word(im + signalling_offset(4), 0xFFFF);
-  store_word(im + signalling_offset(19), 0x2503);
-  store_word(im + signalling_offset(37), 0xC723);
-  put_channel(0, 0x15512500, 0x15512500, 1, 0x0670, 1, 0x0670, 0xFC);  // lockout on: the flag
-  put_channel(1, 0x14652000, 0x14712000, 27, 0x8132, 6, 0x0825, 0xFE);
-  put_channel(3, 0x46256250, 0x46756250, 0xFF, 0xFFFF, 38, 0xC723, 0xFF);
-  put_channel(14, 0x44000000, 0x44000000, 12, 0x1000, 12, 0x1000, 0xFD);
-  im[TUNE_BATTERY] = 0x5A;
-  im[TUNE_SQUELCH_TIGHT] = 0x05;
-  im[TUNE_SQUELCH_OPEN] = 0x23;
-  im[TUNE_RF_POWER] = 0x50;
-  im[TUNE_FREQUENCY] = 0x91;
-  im[TUNE_ST] = 0x64;
-  im[TUNE_DST] = 0xFF;
+  print_fixture::apply(g.model.image);
   unpack_image();
   std::strcpy(g.frame.data_file, "RADIO1.DAT");
 }
