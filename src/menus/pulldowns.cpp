@@ -2,9 +2,11 @@
 
 #include "files/file_dialogs.hpp"
 #include "frame/state.hpp"
+#include "link/memory_map.hpp"
 #include "link/transfer.hpp"
 #include "menus/menu_actions.hpp"
 #include "screen/help_context.hpp"
+#include "setup/setup_dialogs.hpp"
 
 #define V "\xB3"  // │
 
@@ -34,14 +36,14 @@ static const MenuItem program_items[] = {
     {V " Read from radio         " V, 2, 'R', 21, PATH_PROGRAM, TOPIC_READ_FROM_RADIO, read_from_radio},
     {V " Write to radio          " V, 3, 'W', 21, PATH_PROGRAM, TOPIC_WRITE_TO_RADIO, write_to_radio},
     {V " Test mode               " V, 4, 'T', 21, PATH_TEST_MODE, TOPIC_INDEX, nullptr},
-    {V " Memory map              " V, 5, 'M', 21, PATH_PROGRAM, TOPIC_INDEX, nullptr},
+    {V " Memory map              " V, 5, 'M', 21, PATH_PROGRAM, TOPIC_INDEX, memory_map},
     {V " Clear EEPROM            " V, 6, 'C', 21, PATH_PROGRAM, TOPIC_INDEX, radio_clear_eeprom},
 };
 
 static const MenuItem setup_items[] = {
-    {V " Communication port " V, 2, 'C', 30, PATH_SETUP, TOPIC_COMMUNICATION_PORT, nullptr},
-    {V " Display color      " V, 3, 'D', 30, PATH_DISPLAY_COLOUR, TOPIC_INDEX, nullptr},
-    {V " Help path          " V, 4, 'H', 30, PATH_SETUP, TOPIC_HELP_PATH, nullptr},
+    {V " Communication port " V, 2, 'C', 30, PATH_SETUP, TOPIC_COMMUNICATION_PORT, port_dialog},
+    {V " Display color      " V, 3, 'D', 30, PATH_DISPLAY_COLOUR, TOPIC_INDEX, display_colour_dialog},
+    {V " Help path          " V, 4, 'H', 30, PATH_SETUP, TOPIC_HELP_PATH, help_path_dialog},
 };
 
 static const MenuItem help_items[] = {

@@ -23,6 +23,8 @@ void map_port(int port, const char* device) {
   std::snprintf(ports[port], sizeof ports[port], "%s", device ? device : "");
 }
 
+const char* port_device(int port) { return port >= 0 && port <= 1 ? ports[port] : ""; }
+
 int mapped_ports() { return (ports[0][0] != 0) + (ports[1][0] != 0); }
 
 const char* serial_error() { return reason; }
