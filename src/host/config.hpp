@@ -5,8 +5,8 @@
 #include <string_view>
 
 struct HostConfig {
-  std::string drives[26];  // host directory of drive A:..Z:, "" when unmapped
-  std::string com[2];      // device of COM1 and COM2, "" when unmapped
+  std::string drives[26];        // host directory of drive A:..Z:, "" when unmapped
+  std::string com[2];            // device of COM1 and COM2, "" when unmapped
   std::string printer = "cups";  // destination: "cups", "cups:NAME" or "file:PATH" (made absolute)
   bool mono = false;
   std::string backup_dir;  // [backup] directory, "" for A:\VRC38T\BACKUP

@@ -1,5 +1,4 @@
 // Printing in a real terminal: F5 on the main screen to a file and to a private CUPS server.
-#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -87,20 +86,6 @@ std::string fixture_report(const std::string& date_line) {
   return report.replace(line3, end - line3, date_line);
 }
 
-size_t bell_count(e2e::Terminal& t) {
-  const std::string& out = t.output();
-  return size_t(std::count(out.begin(), out.end(), '\a'));
-}
-
-// Polls until the program has rung the bell n times in all.
-bool wait_bells(e2e::Terminal& t, size_t n) {
-  for (int waited = 0; waited < e2e::WAIT_MS; waited += 20) {
-    if (bell_count(t) >= n) return true;
-    t.pump(20);
-  }
-  return false;
-}
-
 TEST(PrintE2E, F5PrintsTheEditDataReportIntoAFile) {
   e2e::Terminal t(with_printer("file:report.prn"));  // relative: the program's directory
   start(t);
@@ -117,22 +102,24 @@ TEST(PrintE2E, F5PrintsTheEditDataReportIntoAFile) {
   EXPECT_TRUE(t.wait_row(7, "155.12500 155.12500"));  // the main screen is back
 }
 
-TEST(PrintE2E, AFileInADirectoryThatIsNotThereIsNotReady) {
+TEST(PrintE2E, AFileInADirectoryThatIsNotThereIsNotReadyUntilItIs) {
   e2e::Terminal t(with_printer("file:no-such-directory/report.prn"));
   start(t);
   print_with_f5(t);
   ASSERT_TRUE(t.wait_text("Printer not ready."));
   EXPECT_TRUE(t.wait_text("Error !!"));
-  // Ok tries again: two more beeps (bells), and the same question.
-  size_t bells = bell_count(t);
-  t.key(e2e::ENTER);
-  EXPECT_TRUE(wait_bells(t, bells + 2));
-  EXPECT_TRUE(t.wait_text("Printer not ready."));
-  t.type("c");
-  ASSERT_TRUE(t.wait_gone("Printer not ready."));
-  EXPECT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
   EXPECT_FALSE(std::filesystem::exists(t.cwd() + "/no-such-directory"));
-  EXPECT_EQ(t.output().find("Print out complete."), std::string::npos);
+  EXPECT_EQ(t.output().find("Please wait for printing"), std::string::npos);
+  // Ok tries again.
+  std::filesystem::create_directory(t.cwd() + "/no-such-directory");
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_text("Print out complete."));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_gone("Print out complete."));
+  EXPECT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  std::string printed = read_file(t.cwd() + "/no-such-directory/report.prn");
+  EXPECT_EQ(printed.find(std::string(13, ' ') + "<< TARVOLD HT-880U Radio Programming Information >>\n\r"),
+            0u);
 }
 
 struct PrintCupsE2E : ::testing::Test {
