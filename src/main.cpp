@@ -12,6 +12,7 @@
 #include "host/config.hpp"
 #include "host/files.hpp"
 #include "host/options.hpp"
+#include "host/printer.hpp"
 #include "host/serial.hpp"
 #include "host/posix/demo.hpp"
 #include "host/term/term.hpp"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     }
   }
   for (int i = 0; i < 2; i++) map_port(i, cfg.com[i].c_str());
+  set_printer_destination(cfg.printer.c_str());
   set_backup_directory(cfg.backup_dir.c_str());
   if (!opt.trace.empty() && trace_start(opt.trace.c_str()) != 0) {
     std::fprintf(stderr, "vrc38t: --trace %s: %s\n", opt.trace.c_str(), std::strerror(errno));
