@@ -6,6 +6,7 @@
 #include "link/transfer.hpp"
 #include "menus/menu_actions.hpp"
 #include "screen/help_context.hpp"
+#include "setup/setup_dialogs.hpp"
 
 #define V "\xB3"  // │
 
@@ -14,7 +15,7 @@ static const MenuItem file_items[] = {
     {V " Save(=F4)  " V, 3, 'S', 2, PATH_FILE, TOPIC_SAVE, save_item},
     {V " save As    " V, 4, 'A', 7, PATH_FILE, TOPIC_SAVE_AS, file_save_as},
     {V " Delete     " V, 5, 'D', 2, PATH_FILE, TOPIC_DELETE, file_delete},
-    {V " Print(=F5) " V, 7, 'P', 2, PATH_FILE, TOPIC_PRINT, nullptr},
+    {V " Print(=F5) " V, 7, 'P', 2, PATH_FILE, TOPIC_PRINT, print_item},
     {V " Go to dos  " V, 9, 'G', 2, PATH_FILE, TOPIC_GO_TO_DOS, go_to_dos_item},
     {V " eXit (=F3) " V, 10, 'X', 3, PATH_FILE, TOPIC_EXIT, exit_item},
 };
@@ -40,9 +41,9 @@ static const MenuItem program_items[] = {
 };
 
 static const MenuItem setup_items[] = {
-    {V " Communication port " V, 2, 'C', 30, PATH_SETUP, TOPIC_COMMUNICATION_PORT, nullptr},
-    {V " Display color      " V, 3, 'D', 30, PATH_DISPLAY_COLOUR, TOPIC_INDEX, nullptr},
-    {V " Help path          " V, 4, 'H', 30, PATH_SETUP, TOPIC_HELP_PATH, nullptr},
+    {V " Communication port " V, 2, 'C', 30, PATH_SETUP, TOPIC_COMMUNICATION_PORT, port_dialog},
+    {V " Display color      " V, 3, 'D', 30, PATH_DISPLAY_COLOUR, TOPIC_INDEX, display_colour_dialog},
+    {V " Help path          " V, 4, 'H', 30, PATH_SETUP, TOPIC_HELP_PATH, help_path_dialog},
 };
 
 static const MenuItem help_items[] = {

@@ -13,12 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "e2e/pty_terminal.hpp"
-#include "e2e/run_program.hpp"
+#include "e2e/simulated_radio.hpp"
 
 namespace fs = std::filesystem;
 using e2e::Ran;
 using e2e::read_file;
-using e2e::run;
+using e2e::run_program;
 
 namespace {
 
@@ -47,8 +47,8 @@ bool running(const std::string& path) {
 TEST(Installed, DemoReadsTheSimulatedRadioFromTheInstalledFilesAlone) {
   TempDir prefix;
   ASSERT_FALSE(prefix.path.empty());
-  Ran install = run({CMAKE_COMMAND, "--install", VRC38T_BUILD_DIR, "--prefix", prefix.path});
-  ASSERT_EQ(install.status, 0) << install.out;
+  Ran install = run_program(CMAKE_COMMAND, {"--install", VRC38T_BUILD_DIR, "--prefix", prefix.path}, "/");
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
   for (const char* file : {"bin/vrc38t", "bin/ht880-sim", "share/vrc38t/demo.eep",
                            "share/man/man1/vrc38t.1.gz", "share/man/man1/ht880-sim.1.gz"})
     EXPECT_TRUE(fs::exists(prefix.path + "/" + file)) << file;
@@ -94,19 +94,21 @@ TEST(Installed, DemoWithoutTheDataDirectorySaysWhereItLooked) {
   fs::create_directories(prefix.path + "/bin");
   fs::copy_file(VRC38T_BIN, prefix.path + "/bin/vrc38t");
   TempDir home;
-  Ran r = run({prefix.path + "/bin/vrc38t", "--demo"}, {{"HOME", home.path}, {"XDG_DATA_HOME", home.path}});
+  Ran r = run_program(prefix.path + "/bin/vrc38t", {"--demo"}, home.path,
+                      {{"HOME", home.path}, {"XDG_DATA_HOME", home.path}});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("vrc38t: --demo: the program's data directory is missing (" + prefix.path +
+  EXPECT_NE(r.err.find("vrc38t: --demo: the program's data directory is missing (" + prefix.path +
                        "/bin/../share/vrc38t)"),
             std::string::npos)
-      << r.out;
+      << r.err;
 }
 
 TEST(Package, TheDebianPackageUnpacksAndItsProgramsRunFromUsr) {
   TempDir dir;
   ASSERT_FALSE(dir.path.empty());
-  Ran pack = run({CPACK_COMMAND, "--config", VRC38T_BUILD_DIR "/CPackConfig.cmake", "-B", dir.path + "/out"});
-  ASSERT_EQ(pack.status, 0) << pack.out;
+  Ran pack = run_program(
+      CPACK_COMMAND, {"--config", VRC38T_BUILD_DIR "/CPackConfig.cmake", "-B", dir.path + "/out"}, dir.path);
+  ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
   std::string deb;
   for (const auto& entry : fs::directory_iterator(dir.path + "/out"))
     if (entry.path().filename().string().starts_with("vrc38t_" VRC38T_VERSION "_"))
@@ -114,21 +116,21 @@ TEST(Package, TheDebianPackageUnpacksAndItsProgramsRunFromUsr) {
   ASSERT_TRUE(deb.ends_with(".deb")) << pack.out;
 
   // dpkg-shlibdeps found the libraries the programs link.
-  Ran depends = run({"dpkg-deb", "--field", deb, "Depends"});
-  ASSERT_EQ(depends.status, 0) << depends.out;
+  Ran depends = run_program("/usr/bin/env", {"dpkg-deb", "--field", deb, "Depends"}, dir.path);
+  ASSERT_EQ(depends.status, 0) << depends.err;
   for (const char* library : {"libc6", "libserialport0", "libstdc++6"})
     EXPECT_NE(depends.out.find(library), std::string::npos) << depends.out;
 
   std::string root = dir.path + "/root";
-  Ran unpack = run({"dpkg-deb", "-x", deb, root});
-  ASSERT_EQ(unpack.status, 0) << unpack.out;
+  Ran unpack = run_program("/usr/bin/env", {"dpkg-deb", "-x", deb, root}, dir.path);
+  ASSERT_EQ(unpack.status, 0) << unpack.err;
   for (const char* file :
        {"usr/share/vrc38t/demo.eep", "usr/share/man/man1/vrc38t.1.gz", "usr/share/man/man1/ht880-sim.1.gz"})
     EXPECT_TRUE(fs::exists(root + "/" + file)) << file;
-  Ran version = run({root + "/usr/bin/vrc38t", "--version"});
+  Ran version = run_program(root + "/usr/bin/vrc38t", {"--version"}, dir.path);
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "vrc38t " VRC38T_VERSION "\n");
-  Ran help = run({root + "/usr/bin/ht880-sim", "--help"});
+  Ran help = run_program(root + "/usr/bin/ht880-sim", {"--help"}, dir.path);
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: ht880-sim"), std::string::npos) << help.out;
 
@@ -142,9 +144,11 @@ TEST(Package, TheDebianPackageUnpacksAndItsProgramsRunFromUsr) {
   e2e::leave(t);
 }
 
-// The options a program's --help lists.
-std::set<std::string> help_options(const std::string& program) {
-  std::string help = run({program, "--help"}).out;
+// The options a program's --help lists, or those of one of its commands.
+std::set<std::string> help_options(const std::string& program, const std::string& command) {
+  std::vector<std::string> args = {"--help"};
+  if (!command.empty()) args.insert(args.begin(), command);
+  std::string help = run_program(program, args, "/").out;
   std::set<std::string> options;
   std::regex option("--[a-z0-9][a-z0-9-]*");
   for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
@@ -169,7 +173,22 @@ bool has_entry(const std::string& page, const std::string& option) {
   return false;
 }
 
-TEST(ManPages, RenderWithoutWarningsAndHaveAnEntryForEveryOption) {
+// The commands the program's --help names in its footer: "read|write|verify|diff".
+std::vector<std::string> help_commands(const std::string& program) {
+  std::string help = run_program(program, {"--help"}, "/").out;
+  std::smatch m;
+  std::vector<std::string> commands;
+  if (!std::regex_search(help, m, std::regex("[a-z]+(\\|[a-z]+)+"))) return commands;
+  std::string list = m.str();
+  for (size_t at = 0, bar; at <= list.size(); at = bar + 1) {
+    bar = list.find('|', at);
+    if (bar == std::string::npos) bar = list.size();
+    commands.push_back(list.substr(at, bar - at));
+  }
+  return commands;
+}
+
+TEST(ManPages, RenderWithoutWarningsAndHaveAnEntryForEveryOptionAndCommand) {
   const struct {
     const char* page;
     const char* program;
@@ -177,13 +196,22 @@ TEST(ManPages, RenderWithoutWarningsAndHaveAnEntryForEveryOption) {
   for (const auto& p : pages) {
     SCOPED_TRACE(p.page);
     std::string path = VRC38T_SOURCE_DIR "/man/" + std::string(p.page);
-    Ran groff = run({"groff", "-ww", "-z", "-man", path});
+    Ran groff = run_program("/usr/bin/env", {"groff", "-ww", "-z", "-man", path}, "/");
     EXPECT_EQ(groff.status, 0);
-    EXPECT_EQ(groff.out, "");
+    EXPECT_EQ(groff.out + groff.err, "");
     std::string page = read_file(path);
-    std::set<std::string> options = help_options(p.program);
+    std::set<std::string> options = help_options(p.program, "");
     EXPECT_GT(options.size(), 2u);
     for (const std::string& option : options) EXPECT_TRUE(has_entry(page, option)) << option;
+  }
+  // The commands of vrc38t, and the options of each.
+  std::string page = read_file(VRC38T_SOURCE_DIR "/man/vrc38t.1");
+  std::vector<std::string> commands = help_commands(VRC38T_BIN);
+  EXPECT_GE(commands.size(), 4u);
+  for (const std::string& command : commands) {
+    EXPECT_TRUE(has_entry(page, command)) << command;
+    for (const std::string& option : help_options(VRC38T_BIN, command))
+      EXPECT_TRUE(has_entry(page, option)) << command << " " << option;
   }
 }
 

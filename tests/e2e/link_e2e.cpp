@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/pty_terminal.hpp"
+#include "e2e/simulated_radio.hpp"
 
 using e2e::program_item;
 using e2e::read_file;
@@ -31,42 +32,6 @@ using e2e::read_radio;
 using e2e::start_read;
 
 namespace {
-
-// ht880-sim on a new pseudo-terminal, with its EEPROM in a file of a temporary directory.
-struct SimulatedRadio {
-  pid_t pid = -1;
-  std::string device;
-  char dir[40] = "/tmp/vrc38t-link-e2e-XXXXXX";
-  std::string eeprom;
-
-  explicit SimulatedRadio(const std::string& image) {
-    if (!mkdtemp(dir)) return;
-    eeprom = std::string(dir) + "/radio.eep";
-    std::ofstream(eeprom, std::ios::binary) << image;
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      execl(HT880_SIM_BIN, "ht880-sim", "--pty", "--eeprom", eeprom.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    char c;
-    pollfd p = {out[0], POLLIN, 0};
-    while (poll(&p, 1, e2e::WAIT_MS) == 1 && read(out[0], &c, 1) == 1 && c != '\n') device += c;
-    close(out[0]);
-  }
-  ~SimulatedRadio() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    unlink(eeprom.c_str());
-    rmdir(dir);
-  }
-};
 
 // Whether another open of the device finds it in exclusive mode: 1 or 0, -1 when the device
 // cannot be opened (a user other than root is kept out by the exclusive mode itself).
@@ -82,7 +47,7 @@ int exclusive(const char* device) {
 TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
   ASSERT_EQ(demo.size(), 1024u);
-  SimulatedRadio radio(demo);
+  e2e::SimulatedRadio radio(demo);
   ASSERT_EQ(radio.device.rfind("/dev/", 0), 0u) << radio.device;
   e2e::Launch launch;
   launch.args = {"--com1", radio.device};
@@ -126,7 +91,7 @@ TEST(LinkE2E, TheMemoryMapChangesBytesAndAWriteTakesThoseBelowTheTuningValues) {
   ASSERT_EQ(demo.size(), 1024u);
   ASSERT_EQ(demo.substr(0x10, 4), std::string("\x00\x20\x65\x14", 4));  // 146.52 MHz
   ASSERT_EQ(uint8_t(demo[0x3FF]), 0xFF);
-  SimulatedRadio radio(demo);
+  e2e::SimulatedRadio radio(demo);
   e2e::Launch launch;
   launch.args = {"--com1", radio.device, "memmap"};
   launch.files = {{"data/vrc38t/A/VRC38T/vrc38t.kdf", VRC38T_ACCESS_CODE}};
@@ -208,7 +173,8 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
 }
 
 // A serial device of group dialout, for a user who is not in it: the status row says which group
-// to join. A device whose long name leaves no room gives its COM port instead.
+// to join (a device whose long name leaves no room gives its COM port instead), and the command
+// line says the same.
 TEST(LinkE2E, APortOfAGroupTheUserIsNotInSaysWhichGroupToJoin) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make a device node and drop to another user";
   const passwd* nobody = getpwnam("nobody");
@@ -224,6 +190,9 @@ TEST(LinkE2E, APortOfAGroupTheUserIsNotInSaysWhichGroupToJoin) {
   char dir[] = "/tmp/vrc38t-dialout-XXXXXX";
   ASSERT_TRUE(mkdtemp(dir));
   ASSERT_EQ(chmod(dir, 0755), 0);
+  std::string home = std::string(dir) + "/home";  // the command line's, its own
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  ASSERT_EQ(chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   const struct {
     std::string node, reason;
   } cases[] = {
@@ -247,10 +216,49 @@ TEST(LinkE2E, APortOfAGroupTheUserIsNotInSaysWhichGroupToJoin) {
     t.type("c");
     ASSERT_TRUE(t.wait_gone("Check connection"));
     e2e::leave(t);
+    // The command line gives the same reason, with the whole device name and the fix.
+    e2e::Ran cli = e2e::run_program(
+        "/usr/bin/setpriv",
+        {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+         "--clear-groups", VRC38T_BIN, "read", "x.dat", "--quiet", "--port", c.node},
+        home, {{"HOME", home}, {"XDG_CONFIG_HOME", home}, {"XDG_DATA_HOME", home}});
+    EXPECT_EQ(cli.status, 1);
+    EXPECT_EQ(cli.err,
+              "vrc38t: " + c.node +
+                  ": Permission denied (join group dialout): sudo usermod -aG dialout $USER, then log "
+                  "in again\n");
     unlink(c.node.c_str());
   }
-  rmdir(dir);
+  std::filesystem::remove_all(dir);
   close(master);
+}
+
+// With two ports mapped the read talks on the one the port dialog chose, and the choice is kept
+// for the next start.
+TEST(LinkE2E, TheNextReadTalksOnTheComPortChosenInTheSetup) {
+  e2e::SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+  ASSERT_EQ(radio.device.rfind("/dev/", 0), 0u) << radio.device;
+  e2e::Launch launch;
+  launch.args = {"--com1", "/dev/vrc38t-no-such-port", "--com2", radio.device};
+  e2e::Terminal t(launch);
+  e2e::to_main_screen(t);
+  start_read(t);
+  ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+  EXPECT_NE(t.row(24).find("/dev/vrc38t-no-such-port"), std::string::npos) << t.screen();
+  t.type("c");
+  ASSERT_TRUE(t.wait_gone("Check connection"));  // back in the Program menu
+  ASSERT_TRUE(t.wait_row(2, "Read from radio"));
+  t.key(e2e::RIGHT);
+  ASSERT_TRUE(t.wait_row(2, "Communication port"));
+  t.type("c");
+  ASSERT_TRUE(t.wait_text("Setup Communication Port"));
+  t.type("2");
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  read_radio(t);
+  e2e::leave(t);
+  std::string bk = read_file(t.cwd() + "/VRC38T.BK");
+  ASSERT_EQ(bk.size(), 80u);
+  EXPECT_EQ(bk[11], 1);
 }
 
 // A line nobody answers on, which the test holds as a new pseudo-terminal is left (cooked, echo,
@@ -306,7 +314,7 @@ TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsF
   } holders[] = {{"a lock", true, false}, {"exclusive mode", false, true}, {"both", true, true}};
   for (const auto& h : holders) {
     SCOPED_TRACE(h.name);
-    SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+    e2e::SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
     int holder = open(radio.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     if (h.lock) {

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/run_program.hpp"
+#include "e2e/simulated_radio.hpp"
 
 using e2e::Ran;
-using e2e::run;
+using e2e::run_program;
 
 namespace {
 
@@ -37,10 +37,12 @@ TEST(ListPorts, MockedDevicesShowTheirStableNameAccessAndHints) {
       "chmod 660 dev/ttyACM0 && exec setpriv --reuid=" +
       std::to_string(nobody->pw_uid) + " --regid=" + std::to_string(nobody->pw_gid) +
       " --clear-groups \"$0\" --list-ports";
-  Ran r = run({"umockdev-run", "-d", VRC38T_SOURCE_DIR "/tests/e2e/ports/usb_serial.umockdev", "--", "sh",
-               "-c", script, VRC38T_BIN},
-              {asan_options()});
+  Ran r = run_program("/usr/bin/env",
+                      {"umockdev-run", "-d", VRC38T_SOURCE_DIR "/tests/e2e/ports/usb_serial.umockdev", "--",
+                       "sh", "-c", script, VRC38T_BIN},
+                      "/", {asan_options()});
   EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(
       r.out,
       "/dev/ttyACM0  USB 1209:0001  Radio Cable (Example)  no read/write access\n"
@@ -61,8 +63,9 @@ TEST(ListPorts, MockedDevicesShowTheirStableNameAccessAndHints) {
 
 // Whatever this machine has: each line is a port, the why and fix below one, or a hint.
 TEST(ListPorts, RunsOnThisMachine) {
-  Ran r = run({VRC38T_BIN, "--list-ports"});
+  Ran r = run_program(VRC38T_BIN, {"--list-ports"}, "/");
   EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.err, "");
   ASSERT_FALSE(r.out.empty());
   EXPECT_EQ(r.out.back(), '\n');
   size_t start = 0;
