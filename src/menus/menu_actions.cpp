@@ -1,5 +1,10 @@
 #include "menus/menu_actions.hpp"
 
+#include "editors/frequency_table.hpp"
+#include "editors/key_assignment.hpp"
+#include "editors/model_confirm.hpp"
+#include "editors/optional_features.hpp"
+#include "editors/signalling_table.hpp"
 #include "files/file_dialogs.hpp"
 #include "frame/start_screen.hpp"
 #include "frame/state.hpp"
@@ -58,6 +63,15 @@ static void file_item(int i) {
   }
 }
 
+static void edit_item(int i) {
+  switch (i) {
+    case 0: run_key_assignment(); break;
+    case 1: run_optional_feature(); break;
+    case 2: run_frequency_table(); break;
+    case 3: run_signalling_table(); break;
+  }
+}
+
 static void program_item(int i) {
   switch (i) {
     case 0: read_from_radio(); break;
@@ -79,6 +93,8 @@ static void help_item(int i) {
 void run_menu_item(int m, int i) {
   switch (m) {
     case MENU_FILE: file_item(i); break;
+    case MENU_MODEL: run_model_confirm(); break;
+    case MENU_EDIT: edit_item(i); break;
     case MENU_PROGRAM: program_item(i); break;
     case MENU_HELP: help_item(i); break;
   }
