@@ -42,15 +42,21 @@ void update_channels_for_entry(int n) {
   }
 }
 
-// The window over the screen behind it, with the cursor on entry index i; optionally its value
-// cell highlighted too (while the pick list is open).
-static void draw_window(int i, bool value_highlighted = false) {
+// The whole window over the screen behind it, with the cursor on entry index i.
+static void draw_window(int i) {
   save_layer(WINDOW_LAYER);
   copy_layer(WINDOW_LAYER, BEHIND_LAYER);
   draw_signalling_window(WINDOW_LAYER, i);
-  if (value_highlighted)
-    set_attrs(WINDOW_LAYER, signalling_value_x(i), signalling_row(i), g.setup.attr[COLOUR_HIGHLIGHT],
-              VALUE_WIDTH);
+  show_layer(WINDOW_LAYER);
+}
+
+// Entry index old as it is stored now, in the windows color, and the cursor on entry index i.
+static void move_cursor(int old, int i) {
+  char text[TONE_TEXT_SIZE];
+  signalling_text(old + 1, text);
+  save_layer(WINDOW_LAYER);
+  put_field_text(WINDOW_LAYER, signalling_value_x(old), signalling_row(old), VALUE_WIDTH, text);
+  move_signalling_cursor(WINDOW_LAYER, old, i);
   show_layer(WINDOW_LAYER);
 }
 
@@ -63,12 +69,12 @@ static bool inner_blank(const char* text) {
 
 void run_signalling_table() {
   uint8_t& i = g.editors.signalling_cursor;
+  if (i >= SIGNALLING_COUNT) i = 0;
   g.screen.menu_path = MENU_PATH_SIGNALLING;
   save_layer(BEHIND_LAYER);
+  draw_window(i);
   for (;;) {
-    if (i >= SIGNALLING_COUNT) i = 0;
-    const int n = i + 1;
-    draw_window(i);
+    const int n = i + 1, old = i;
     char text[TONE_TEXT_SIZE];
     signalling_text(n, text);
     int result = line_editor(signalling_value_x(i), signalling_row(i), g.setup.attr[COLOUR_WINDOW],
@@ -83,7 +89,8 @@ void run_signalling_table() {
           } else if (inner_blank(text)) {
             invalid_data_box();
             wait_any_key();
-            break;  // the same entry again, as it was
+            draw_window(i);  // the same entry again, as it was
+            continue;
           } else {
             store_signalling_entry(n, text);
           }
@@ -97,7 +104,10 @@ void run_signalling_table() {
       case CMD_RIGHT: i = uint8_t(signalling_right(i)); break;
       case CMD_F2:
         if (g.screen.key_char == ' ') break;
-        draw_window(i, true);
+        save_layer(WINDOW_LAYER);
+        set_attrs(WINDOW_LAYER, signalling_value_x(i), signalling_row(i), g.setup.attr[COLOUR_HIGHLIGHT],
+                  VALUE_WIDTH);
+        show_layer(WINDOW_LAYER);
         pick_tone_code(text);
         if (g.screen.command == CMD_ESC) {
           show_layer(BEHIND_LAYER);
@@ -107,5 +117,6 @@ void run_signalling_table() {
         update_channels_for_entry(n);
         break;
     }
+    move_cursor(old, i);
   }
 }

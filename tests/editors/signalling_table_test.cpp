@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "channel_fixture.hpp"
 #include "editors/signalling_table.hpp"
@@ -170,36 +171,25 @@ TEST_F(SignallingTable, CursorMovesAndWraps) {
     key(k.key);
     EXPECT_EQ(cursor_entry(), k.to);
     EXPECT_EQ(g.editors.signalling_cursor, k.to - 1);
+    // The line editor's field has moved with the cursor.
+    EXPECT_EQ(cursor_x(), value_x(k.to));
+    EXPECT_EQ(cursor_y(), entry_y(k.to));
+    if (k.to != k.from) EXPECT_EQ(attrs(value_x(k.from), entry_y(k.from), 5), WINDOW);
   }
 }
 
 TEST_F(SignallingTable, PickListFillsTheEntry) {
   struct Case {
     const char* what;
-    std::function<void()> in_list;
+    std::vector<uint16_t> in_list;  // none: a tap of Alt
     uint16_t code;
+    const char* shown;
   } cases[] = {
-      {"D023N",
-       [] {
-         keys({KEY_RIGHT, KEY_ENTER});
-       },
-       0x8023},
-      {"D025I",
-       [] {
-         keys({KEY_LEFT, KEY_DOWN, KEY_ENTER});
-       },
-       0xC025},
-      {"71.9",
-       [] {
-         keys({KEY_SPACE, KEY_ENTER});
-       },
-       0x0719},
-      {"a blank cell changes nothing",
-       [] {
-         keys({KEY_END, KEY_ENTER});
-       },
-       0x0744},
-      {"Alt keeps the text", [] { tap_alt(); }, 0x0744},
+      {"D023N", {KEY_RIGHT, KEY_ENTER}, 0x8023, "D023N"},
+      {"D025I", {KEY_LEFT, KEY_DOWN, KEY_ENTER}, 0xC025, "D025I"},
+      {"71.9", {KEY_SPACE, KEY_ENTER}, 0x0719, " 71.9"},
+      {"a blank cell changes nothing", {KEY_END, KEY_ENTER}, 0x0744, " 74.4"},
+      {"Alt keeps the text", {}, 0x0744, " 74.4"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -210,13 +200,16 @@ TEST_F(SignallingTable, PickListFillsTheEntry) {
     key(key_f(2));
     ASSERT_EQ(text(59, 5, 19), "\xBA      ST/DST     \xBA");
     EXPECT_EQ(attrs(value_x(3), entry_y(3), 5), HIGHLIGHT);  // the value under the list's cursor
-    k.in_list();
+    for (uint16_t c : k.in_list) key(c);
+    if (k.in_list.empty()) tap_alt();
     EXPECT_FALSE(finished());
     EXPECT_TRUE(window_open());
     EXPECT_NE(text(59, 5, 19), "\xBA      ST/DST     \xBA");
     EXPECT_EQ(entry_code(3), k.code);
     EXPECT_EQ(slot_code(0, 1), k.code);
     EXPECT_EQ(cursor_entry(), 3);
+    EXPECT_EQ(text(value_x(3), entry_y(3), 5), k.shown);
+    EXPECT_EQ(layer_text(0, 51, 7, 5), k.shown);
   }
 }
 
