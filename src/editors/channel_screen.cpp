@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "editors/channel_table.hpp"
-#include "editors/model_name.hpp"
+#include "model/model_code.hpp"
 #include "frame/state.hpp"
 #include "menus/menus.hpp"
 #include "model/frequency.hpp"

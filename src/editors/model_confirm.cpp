@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "editors/channel_table.hpp"
-#include "editors/model_name.hpp"
+#include "model/model_code.hpp"
 #include "frame/hooks.hpp"
 #include "frame/state.hpp"
 #include "model/image.hpp"

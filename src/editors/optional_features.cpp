@@ -7,6 +7,7 @@
 #include "frame/state.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
+#include "model/model_code.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 
@@ -80,10 +81,7 @@ void feature_text(int field, char* text) {
 }
 
 // The destination "E2" locks the time-out timer and its rekey and reset times.
-static bool destination_lock() {
-  return g.model.edit[DESTINATION_SECOND] == '2' && g.model.edit[DESTINATION_FIRST] == 'E';
-}
-static bool locked(int field) { return field <= FIELD_RESET && destination_lock(); }
+static bool locked(int field) { return field <= FIELD_RESET && destination_is("E2"); }
 static bool line_edited(int field) { return field <= FIELD_SQUELCH && !locked(field); }
 
 static void draw_dialog(int selected) {

@@ -17,3 +17,5 @@ void destination_text(char* text);
 void store_destination(const char* text);
 // True when one of the two destination characters is a digit or an upper-case letter.
 bool destination_valid();
+// True when the destination reads text (two characters, display order).
+bool destination_is(const char* text);

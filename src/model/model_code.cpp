@@ -1,4 +1,4 @@
-#include "editors/model_name.hpp"
+#include "model/model_code.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -40,4 +40,10 @@ static bool code_char(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' &&
 
 bool destination_valid() {
   return code_char(g.model.edit[DESTINATION_FIRST]) || code_char(g.model.edit[DESTINATION_SECOND]);
+}
+
+bool destination_is(const char* text) {
+  char shown[DESTINATION_TEXT_SIZE];
+  destination_text(shown);
+  return std::memcmp(shown, text, 2) == 0;
 }
