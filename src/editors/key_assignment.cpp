@@ -4,12 +4,12 @@
 
 #include "frame/state.hpp"
 #include "model/layout.hpp"
+#include "screen/help_context.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 
 constexpr int BEHIND_LAYER = 30, DIALOG_LAYER = 31;
 constexpr int BOX_X = 15, BOX_Y = 7, BOX_WIDTH = 36, BOX_HEIGHT = 5;
-constexpr int MENU_PATH_KEYS = 12, TOPIC_KEYS = 12;
 constexpr int MONI_FUNCTIONS = 4;
 
 void moni_key_text(char* text) {
@@ -39,10 +39,10 @@ static void draw_dialog() {
 }
 
 void run_key_assignment() {
-  g.screen.menu_path = MENU_PATH_KEYS;
+  g.screen.menu_path = PATH_EDIT;
   save_layer(BEHIND_LAYER);
   for (;;) {
-    g.screen.help_topic = TOPIC_KEYS;
+    g.screen.help_topic = TOPIC_MONI_KEY;
     draw_dialog();
     read_key();
     uint8_t& value = g.model.edit[MONI_KEY];

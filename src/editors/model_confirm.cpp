@@ -13,6 +13,7 @@
 #include "model/image.hpp"
 #include "model/layout.hpp"
 #include "screen/boxes.hpp"
+#include "screen/help_context.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 
@@ -20,8 +21,6 @@ constexpr int BEHIND_LAYER = 20, DIALOG_LAYER = 21, WARNING_LAYER = 28;
 constexpr int BOX_X = 21, BOX_Y = 5, BOX_WIDTH = 30, BOX_HEIGHT = 6;
 constexpr int VALUE_X = 39, MODEL_Y = 8, DESTINATION_Y = 9;
 constexpr int FIELD_MODEL = 0, FIELD_DESTINATION = 1;
-constexpr int MENU_PATH_MODEL = 11;
-constexpr int TOPIC_MODEL = 10, TOPIC_DESTINATION = 11;
 // The destination, the fixed byte and the model code: what a change of model puts at stake.
 constexpr int KEPT_BYTES = 8;
 static_assert(DESTINATION_SECOND + KEPT_BYTES == MODEL_CODE + MODEL_CODE_LENGTH);
@@ -79,7 +78,7 @@ void run_model_confirm() {
   EditorState& s = g.editors;
   uint8_t* e = g.model.edit;
   const bool editable = g.frame.fmake_mode;
-  g.screen.menu_path = MENU_PATH_MODEL;
+  g.screen.menu_path = PATH_MODEL;
   uint8_t saved[KEPT_BYTES];
   std::memcpy(saved, e + DESTINATION_SECOND, KEPT_BYTES);
   const int saved_index = model_index();
@@ -87,7 +86,7 @@ void run_model_confirm() {
   save_layer(BEHIND_LAYER);
   for (;;) {
     e[FIXED_F0] = 0xF0;
-    g.screen.help_topic = uint16_t(s.model_field == FIELD_MODEL ? TOPIC_MODEL : TOPIC_DESTINATION);
+    g.screen.help_topic = s.model_field == FIELD_MODEL ? TOPIC_MODEL_TYPE : TOPIC_DESTINATION;
     draw_dialog(editable);
     int result = -1;
     char text[DESTINATION_TEXT_SIZE];

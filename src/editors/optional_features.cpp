@@ -8,13 +8,13 @@
 #include "model/image.hpp"
 #include "model/layout.hpp"
 #include "model/model_code.hpp"
+#include "screen/help_context.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 
 constexpr int BEHIND_LAYER = 30, DIALOG_LAYER = 31;
 constexpr int BOX_X = 15, BOX_Y = 7, BOX_WIDTH = 38, BOX_HEIGHT = 12;
 constexpr int FIRST_ROW = 10, LABEL_X = 18, LABEL_WIDTH = 20, VALUE_X = 42, SECONDS_X = 46;
-constexpr int MENU_PATH_FEATURES = 121, FIRST_TOPIC = 13;
 enum {
   FIELD_TOT,
   FIELD_REKEY,
@@ -168,11 +168,11 @@ static void change(int field, bool up, const char* text) {
 
 void run_optional_feature() {
   uint8_t& field = g.editors.feature_field;
-  g.screen.menu_path = MENU_PATH_FEATURES;
+  g.screen.menu_path = PATH_OPTIONAL_FEATURE;
   save_layer(BEHIND_LAYER);
   for (;;) {
     if (field >= FEATURE_COUNT) field = 0;
-    g.screen.help_topic = uint16_t(field + FIRST_TOPIC);
+    g.screen.help_topic = uint16_t(field + TOPIC_TIME_OUT_TIMER);
     draw_dialog(field);
     char text[FEATURE_TEXT_SIZE];
     int result = -1;

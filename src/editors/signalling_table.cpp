@@ -11,11 +11,11 @@
 #include "model/pick_list.hpp"
 #include "model/tone.hpp"
 #include "screen/boxes.hpp"
+#include "screen/help_context.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 
 constexpr int BEHIND_LAYER = 30, WINDOW_LAYER = 31;
-constexpr int MENU_PATH_SIGNALLING = 12;
 constexpr int VALUE_WIDTH = 5;
 
 static uint8_t* entry_code(int n) { return g.model.edit + signalling_offset(n - 1); }
@@ -70,7 +70,7 @@ static bool inner_blank(const char* text) {
 void run_signalling_table() {
   uint8_t& i = g.editors.signalling_cursor;
   if (i >= SIGNALLING_COUNT) i = 0;
-  g.screen.menu_path = MENU_PATH_SIGNALLING;
+  g.screen.menu_path = PATH_EDIT;
   save_layer(BEHIND_LAYER);
   draw_window(i);
   for (;;) {

@@ -10,7 +10,7 @@
 static const struct {
   const char* code;
   const char* name;
-} models[] = {{MODEL_CODE_VHF, "HT-880V"}, {MODEL_CODE_UHF, "HT-880U"}, {"8815R", "HT-    "}};
+} models[] = {{MODEL_CODE_VHF, "HT-880V"}, {MODEL_CODE_UHF, "HT-880U"}, {MODEL_CODE_NONE, "HT-    "}};
 
 int model_index() {
   const char* code = reinterpret_cast<const char*>(g.model.edit + MODEL_CODE);

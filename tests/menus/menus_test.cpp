@@ -359,10 +359,11 @@ TEST_F(Menus, AboutBoxClosesTheMenusOnAnyKey) {
 }
 
 TEST_F(Menus, UnavailableItemLeavesThePulldownOpen) {
-  open(4);
-  key(KEY_ENTER);  // Communication port
+  open(3);
+  keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});  // Test mode
   EXPECT_FALSE(finished());
-  expect_cells(28, 2, "│ Communication port │");
+  expect_cells(19, 4, "│ Test mode               │");
+  EXPECT_EQ(attr(21, 4), g.setup.attr[COLOUR_HIGHLIGHT]);
 }
 
 // The Model and Edit items open their windows; Alt there goes back to the pull-down, Esc
