@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "editors/channel_table.hpp"
-#include "model/model_code.hpp"
 #include "frame/state.hpp"
 #include "menus/menus.hpp"
 #include "model/frequency.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
+#include "model/model_code.hpp"
 #include "model/tone.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
