@@ -188,7 +188,7 @@ void run_optional_feature() {
       read_key();
     }
     for (int i = 0; i < FEATURE_COUNT; i++)
-      if (g.screen.key_char == fields[i].hot) field = uint8_t(i);
+      if (g.screen.key_char == uint8_t(fields[i].hot)) field = uint8_t(i);
     switch (g.screen.command) {
       case CMD_ESC:
       case CMD_ALT_TAP: show_layer(BEHIND_LAYER); return;
