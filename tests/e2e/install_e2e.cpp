@@ -173,7 +173,7 @@ bool has_entry(const std::string& page, const std::string& option) {
   return false;
 }
 
-// The commands the program's --help names in its footer: "read|write|verify|diff".
+// The commands the program's --help names in its footer: "read|write|...".
 std::vector<std::string> help_commands(const std::string& program) {
   std::string help = run_program(program, {"--help"}, "/").out;
   std::smatch m;
