@@ -3,6 +3,7 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "files/file_dialogs.hpp"
+#include "help/help.hpp"
 #include "setup/exit.hpp"
 
 constexpr int HOT_KEY_LAYER = 7;
@@ -55,10 +56,18 @@ void run_hot_keys() {
     s.help_topic = s.saved_help_topic;
     s.hotkey_box = 0;
     s.hotkey_busy = 0;
-  } else if (code != CMD_F1) {
+  } else if (code == CMD_F1) {
+    // The help, with box code 1 while it is open, and not again from inside it. The box code of
+    // an action the help was opened in comes back afterwards.
+    if (s.hotkey_box != 1) {
+      uint8_t box = s.hotkey_box;
+      s.hotkey_box = 1;
+      help_entry();
+      s.hotkey_box = box;
+    }
+  } else {
     return;
   }
-  // F1 opens the help viewer (box code 1 while it is open, not again from inside it).
   // After an action the exit flag unwinds every screen; Esc left by the action leaves the
   // screen under it too.
   if (g.frame.exit_flag)
