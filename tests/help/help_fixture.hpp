@@ -103,7 +103,7 @@ struct HelpFixture : harness::Fixture {
   // The index entry shown in the feature highlight color, "" when none.
   static std::string selected_entry() {
     for (int j = 0; j < 8; j++)
-      if (attrs(24, 9 + j, 33) == HIGHLIGHT) return trim(index_entry(j));
+      if (attrs(24, 9 + j, 33) == g.setup.attr[COLOUR_HIGHLIGHT]) return trim(index_entry(j));
     return "";
   }
   static std::string trim(std::string s) {
