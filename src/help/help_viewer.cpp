@@ -11,7 +11,8 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 
-// Layers: the screen behind the topic and index windows (and their redraws in the next one),
+// Layers: the screen behind the topic and index windows (and their redraws in the next one, each
+// over a copy of that screen, so that the windows the user steps through never pile up),
 // the screen behind the full-screen viewer (and its redraws), and the screen behind the notice
 // shown while the help file is read.
 constexpr int HELP_LAYER = 82;
@@ -126,6 +127,7 @@ static void topic_window(int page) {
   int32_t count = help_line_count(page), top = 0;
   for (;;) {
     save_layer(HELP_LAYER + 1);
+    copy_layer(HELP_LAYER + 1, HELP_LAYER);
     draw_topic(HELP_LAYER + 1, page, top);
     show_layer(HELP_LAYER + 1);
     read_key();
@@ -176,6 +178,7 @@ static int index_window(int selected) {
   int first = selected < INDEX_ROWS ? 0 : list.count - INDEX_ROWS;
   for (;;) {
     save_layer(HELP_LAYER + 1);
+    copy_layer(HELP_LAYER + 1, HELP_LAYER);
     draw_index(HELP_LAYER + 1, list, selected, first);
     show_layer(HELP_LAYER + 1);
     read_key();

@@ -289,6 +289,7 @@ TEST_F(Viewer, EnterStepsDownTheTreeAndF1BackUpToTheEntryThatLedThere) {
   key(KEY_F1);
   EXPECT_EQ(text(24, 8, 29), "< Channel Information Index >");
   EXPECT_EQ(selected_entry(), "ST/DST");
+  EXPECT_EQ(text(0, 10, 22), std::string(22, '.'));  // the list stands over the screen, not the page
   key(KEY_F1);
   EXPECT_EQ(text(24, 8, 14), "< Edit Index >");
   EXPECT_EQ(selected_entry(), "Channel Information");
