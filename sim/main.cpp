@@ -1,4 +1,5 @@
 // ht880-sim: a simulated HT-880 radio on a pseudo-terminal or a serial device.
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,8 +13,9 @@
 #include "radio_sim.hpp"
 #include "serve.hpp"
 
-static volatile std::sig_atomic_t stop_requested = 0;
-static void on_signal(int) { stop_requested = 1; }
+// Lock-free, so the signal handler may set it.
+static std::atomic<bool> stop_requested = false;
+static void on_signal(int) { stop_requested = true; }
 
 int main(int argc, char** argv) {
   CLI::App app{"A simulated HT-880 radio on its programming cable"};

@@ -78,7 +78,7 @@ static void report_session(std::FILE* report, Session& session) {
 }
 
 int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, std::FILE* report,
-               volatile std::sig_atomic_t* stop) {
+               const std::atomic<bool>* stop) {
   const uint64_t start = now_us();
   uint64_t line_free = 0;  // the program's side of a line without a wire
   bool open = !pty;

@@ -9,7 +9,7 @@
 #include "host/files.hpp"
 #include "host/options.hpp"
 #include "host/serial.hpp"
-#include "host/term/demo.hpp"
+#include "host/posix/demo.hpp"
 #include "host/term/term.hpp"
 
 int main(int argc, char** argv) {

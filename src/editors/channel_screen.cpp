@@ -95,7 +95,7 @@ static void put_row_field(char* row, int at, int width, const char* text) {
 
 static void put_row_number(char* row, int at, uint8_t number) {
   char text[8];
-  if (number == ERASED || number > 99) return;  // unset, or more than the field holds
+  if (number > 99) return;  // unset (0xFF), or more than the field holds
   snprintf(text, sizeof text, "%2u", unsigned(number));
   put_row_field(row, at, 2, text);
 }

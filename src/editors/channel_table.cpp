@@ -9,10 +9,9 @@
 #include "model/tone.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/help_context.hpp"
 
 constexpr int WORK_LAYER = 10;
-constexpr int TOPIC_RECEIVE = 21, TOPIC_DEC = 22, TOPIC_SHFT = 23, TOPIC_COPY = 24;
-constexpr int MENU_PATH_CHANNELS = 122;
 
 static int row_y() { return CHANNEL_ROW_Y + g.editors.channel; }
 static bool channel_used() { return !frequency_is_empty(g.editors.channel, 0); }
@@ -139,18 +138,18 @@ void run_channel_table() {
   }
   while (!g.frame.exit_flag) {
     draw_table();
-    g.screen.menu_path = MENU_PATH_CHANNELS;
+    g.screen.menu_path = PATH_CHANNELS;
     switch (s.column) {
       case COLUMN_RECEIVE:
         g.screen.help_topic = TOPIC_RECEIVE;
         receive_column();
         break;
       case COLUMN_DEC:
-        g.screen.help_topic = TOPIC_DEC;
+        g.screen.help_topic = TOPIC_ST_DST;
         dec_column();
         break;
       default:
-        g.screen.help_topic = TOPIC_SHFT;
+        g.screen.help_topic = TOPIC_BEAT_SHIFT;
         shft_column();
         break;
     }
@@ -160,7 +159,7 @@ void run_channel_table() {
       case CMD_SHIFT_F9: insert_channel(s.channel); break;
       case CMD_SHIFT_F3:
         if (channel_used()) {
-          g.screen.help_topic = TOPIC_COPY;
+          g.screen.help_topic = TOPIC_DATA_COPY;
           run_data_copy();
         }
         break;

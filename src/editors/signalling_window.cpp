@@ -7,9 +7,9 @@
 #include "model/tone.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/help_context.hpp"
 
 constexpr int WINDOW_X = 15, WINDOW_Y = 7, WINDOW_WIDTH = 58, WINDOW_HEIGHT = 12;
-constexpr int PICK_TOPIC = 22;  // the help topic of the channel table's Dec column
 
 // Entry index i: column group i / 8, line i % 8; the number at column g * 11 + 17 of row
 // line + 10, the value after its bracket at column g * 11 + 20.
@@ -23,7 +23,7 @@ void signalling_text(int n, char* text) {
 
 static void set_cursor_attrs(int n, int i, uint8_t attr) {
   set_attrs(n, number_x(i), entry_y(i), attr, 2);
-  if (g.screen.help_topic == PICK_TOPIC) set_attrs(n, value_x(i), entry_y(i), attr, 5);
+  if (g.screen.help_topic == TOPIC_ST_DST) set_attrs(n, value_x(i), entry_y(i), attr, 5);
 }
 
 void draw_signalling_window(int n, int cursor) {
@@ -39,7 +39,7 @@ void draw_signalling_window(int n, int cursor) {
   }
   draw_shadow(n, WINDOW_X, WINDOW_Y, WINDOW_WIDTH, WINDOW_HEIGHT);
   set_cursor_attrs(n, cursor, g.setup.attr[COLOUR_HIGHLIGHT]);
-  if (g.screen.help_topic == PICK_TOPIC)
+  if (g.screen.help_topic == TOPIC_ST_DST)
     put_status_row(n, "Arrows:Move  Enter:Select  Alt:Abort  Esc:Main", "");
   else
     put_status_row(n, "Arrows:Move  Enter:Input  Alt:Abort  Esc:Main  F2:ST/DST List", "");

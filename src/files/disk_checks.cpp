@@ -16,7 +16,7 @@ static int path_not_found(const char* path, int result) {
   return result;
 }
 
-bool second_floppy_present() { return (equipment() & 0xC0) != 0; }
+bool second_floppy_present() { return equipment_diskettes(equipment()) >= 2; }
 
 int drive_path_check(char* path, const char* name) {
   if (char* blank = std::strchr(path, ' ')) *blank = 0;

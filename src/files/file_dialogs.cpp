@@ -10,6 +10,7 @@
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/help_context.hpp"
 
 constexpr int PATH_LAYER = 20;     // the screen behind the Drive & Path box; 21 its redraws
 constexpr int NAME_LAYER = 24;     // the screen behind the Save As box; 25 its redraws
@@ -19,8 +20,6 @@ constexpr int CONFIRM_LAYER = 28;  // the confirmation dialog; 29 its redraws
 constexpr int SAVE_CONFIRM_LAYER = 32;
 constexpr int64_t SAVE_SPACE = 1050;
 // The File menu's menu path code and the help topics of its items.
-constexpr uint16_t MENU_FILE_PATH = 10;
-constexpr uint16_t TOPIC_LOAD = 3, TOPIC_SAVE = 4, TOPIC_SAVE_AS = 5, TOPIC_DELETE = 6;
 
 static void draw_path_box(const char* path) {
   int n = PATH_LAYER + 1;
@@ -158,7 +157,7 @@ int confirm_and_act(int kind) {
 // starts on Ok under the Load topic, keeps Cancel first for the over-write and delete questions
 // however the item was chosen.
 static void enter_item(uint16_t topic) {
-  g.screen.menu_path = MENU_FILE_PATH;
+  g.screen.menu_path = PATH_FILE;
   g.screen.help_topic = topic;
 }
 

@@ -3,12 +3,13 @@
 #include <cstdio>
 
 #include "editors/channel_table.hpp"
-#include "editors/clock.hpp"
+#include "editors/clock_line.hpp"
 #include "frame/hooks.hpp"
 #include "frame/service_modes.hpp"
 #include "frame/settings.hpp"
 #include "frame/start_screen.hpp"
 #include "frame/state.hpp"
+#include "frame/wiring.hpp"
 #include "help/help_file.hpp"
 #include "host/equipment.hpp"
 #include "host/video.hpp"
@@ -17,13 +18,15 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/colours.hpp"
+#include "screen/help_context.hpp"
 
 // Offsets in the tuning data block (edit data 0x3F0..0x3FF) of the seven tuning items.
 static const uint8_t tuning_item_bytes[TUNING_ITEMS] = {7, 3, 0, 1, 2, 8, 9};
 
 static void start_up(int argc, char** argv) {
+  wire_program();
   get_cursor_shape(&g.screen.cursor_start, &g.screen.cursor_end);
-  g.screen.mono = (equipment() & 0x30) == 0x30;
+  g.screen.mono = equipment_mono(equipment());
   set_default_settings();
   colour_defaults();
   black_white_set();
@@ -60,7 +63,7 @@ static void run_menu_state() {
 static void main_loop() {
   for (;;) {
     run_channel_table();
-    g.screen.help_topic = 1000;
+    g.screen.help_topic = TOPIC_INDEX;
     if (g.frame.exit_flag) return;
     run_menu_state();
     if (g.frame.exit_flag) return;

@@ -9,77 +9,100 @@
   { name, HELP_LIST, code }
 
 static const HelpEntry general_entries[] = {
-    LIST("File", 10),    LIST("Model", 11), LIST("Edit", 12),
-    LIST("Program", 13), LIST("Setup", 14), LIST("Help", 15),
+    LIST("File", PATH_FILE),       LIST("Model", PATH_MODEL), LIST("Edit", PATH_EDIT),
+    LIST("Program", PATH_PROGRAM), LIST("Setup", PATH_SETUP), LIST("Help", PATH_HELP),
 };
 static const HelpEntry file_entries[] = {
-    PAGE("Load", 3),  PAGE("Save", 4),      PAGE("Save As", 5), PAGE("Delete", 6),
-    PAGE("Print", 7), PAGE("Go to DOS", 8), PAGE("Exit", 9),
+    PAGE("Load", TOPIC_LOAD),     PAGE("Save", TOPIC_SAVE),   PAGE("Save As", TOPIC_SAVE_AS),
+    PAGE("Delete", TOPIC_DELETE), PAGE("Print", TOPIC_PRINT), PAGE("Go to DOS", TOPIC_GO_TO_DOS),
+    PAGE("Exit", TOPIC_EXIT),
 };
-static const HelpEntry model_entries[] = {PAGE("Model Type", 10), PAGE("Destination", 11)};
+static const HelpEntry model_entries[] = {
+    PAGE("Model Type", TOPIC_MODEL_TYPE),
+    PAGE("Destination", TOPIC_DESTINATION),
+};
 static const HelpEntry edit_entries[] = {
-    LIST("Key Assignment", 120),
-    LIST("Optional Feature", 121),
-    LIST("Channel Information", 122),
+    LIST("Key Assignment", PATH_KEY_ASSIGNMENT),
+    LIST("Optional Feature", PATH_OPTIONAL_FEATURE),
+    LIST("Channel Information", PATH_CHANNELS),
 };
 static const HelpEntry program_entries[] = {
-    PAGE("Read From Radio", 27),
-    PAGE("Write To Radio", 28),
-    LIST("Test Mode", 132),
+    PAGE("Read From Radio", TOPIC_READ_FROM_RADIO),
+    PAGE("Write To Radio", TOPIC_WRITE_TO_RADIO),
+    LIST("Test Mode", PATH_TEST_MODE),
 };
 static const HelpEntry setup_entries[] = {
-    PAGE("Communication Port", 39),
-    LIST("Display Color", 141),
-    PAGE("Help Path", 49),
+    PAGE("Communication Port", TOPIC_COMMUNICATION_PORT),
+    LIST("Display Color", PATH_DISPLAY_COLOUR),
+    PAGE("Help Path", TOPIC_HELP_PATH),
 };
 static const HelpEntry help_entries[] = {
-    {"General Help", HELP_FULL_SCREEN, 0},
-    {"Keyboard Help", HELP_FULL_SCREEN, 1},
-    PAGE("About VRC-38T Help", 2),
+    {"General Help", HELP_FULL_SCREEN, TOPIC_GENERAL},
+    {"Keyboard Help", HELP_FULL_SCREEN, TOPIC_KEYBOARD},
+    PAGE("About VRC-38T Help", TOPIC_ABOUT),
 };
-static const HelpEntry key_entries[] = {PAGE("Moni Key", 12)};
+static const HelpEntry key_entries[] = {PAGE("Moni Key", TOPIC_MONI_KEY)};
 static const HelpEntry feature_entries[] = {
-    PAGE("Time Out Timer", 13),       PAGE("TOT Rekey Time", 14),   PAGE("TOT Reset Time", 15),
-    PAGE("Squelch Level", 16),        PAGE("Beep Tone", 17),        PAGE("Battery Save", 18),
-    PAGE("Busy Channel Lockout", 19), PAGE("Self-Programming", 20),
+    PAGE("Time Out Timer", TOPIC_TIME_OUT_TIMER),
+    PAGE("TOT Rekey Time", TOPIC_TOT_REKEY_TIME),
+    PAGE("TOT Reset Time", TOPIC_TOT_RESET_TIME),
+    PAGE("Squelch Level", TOPIC_SQUELCH_LEVEL),
+    PAGE("Beep Tone", TOPIC_BEEP_TONE),
+    PAGE("Battery Save", TOPIC_BATTERY_SAVE),
+    PAGE("Busy Channel Lockout", TOPIC_BUSY_CHANNEL_LOCKOUT),
+    PAGE("Self-Programming", TOPIC_SELF_PROGRAMMING),
 };
 static const HelpEntry channel_entries[] = {
-    PAGE("Frequency Receive/Transmit", 21),
-    PAGE("ST/DST", 22),
-    PAGE("Beat Shift", 23),
-    PAGE("Data Copy", 24),
-    PAGE("Data Delete", 25),
+    PAGE("Frequency Receive/Transmit", TOPIC_RECEIVE),
+    PAGE("ST/DST", TOPIC_ST_DST),
+    PAGE("Beat Shift", TOPIC_BEAT_SHIFT),
+    PAGE("Data Copy", TOPIC_DATA_COPY),
+    PAGE("Data Delete", TOPIC_DATA_DELETE),
 };
 static const HelpEntry test_entries[] = {
-    PAGE("Frequency Channel", 29), PAGE("Signalling Tone", 30), PAGE("Frequency Tune", 31),
-    PAGE("RF Power", 32),          PAGE("Battery", 33),         PAGE("Squelch (Tight)", 34),
-    PAGE("Squelch (Open)", 35),    PAGE("ST Deviation", 36),    PAGE("DST Deviation", 37),
-    PAGE("Print Tuning Data", 38),
+    PAGE("Frequency Channel", TOPIC_FREQUENCY_CHANNEL),
+    PAGE("Signalling Tone", TOPIC_SIGNALLING_TONE),
+    PAGE("Frequency Tune", TOPIC_FREQUENCY_TUNE),
+    PAGE("RF Power", TOPIC_RF_POWER),
+    PAGE("Battery", TOPIC_BATTERY),
+    PAGE("Squelch (Tight)", TOPIC_SQUELCH_TIGHT),
+    PAGE("Squelch (Open)", TOPIC_SQUELCH_OPEN),
+    PAGE("ST Deviation", TOPIC_ST_DEVIATION),
+    PAGE("DST Deviation", TOPIC_DST_DEVIATION),
+    PAGE("Print Tuning Data", TOPIC_PRINT_TUNING_DATA),
 };
-static const HelpEntry display_entries[] = {LIST("Color Color", 1410), PAGE("Black Color", 40)};
+static const HelpEntry display_entries[] = {
+    LIST("Color Color", PATH_COLOUR_ROLES),
+    PAGE("Black Color", TOPIC_BLACK_COLOUR),
+};
+// The eight colour roles, in the order of the colour dialog.
 static const HelpEntry colour_entries[] = {
-    PAGE("Display Back Color", 41),      PAGE("Input Data Color", 42),
-    PAGE("Feature Highlight Color", 43), PAGE("Screen Bordor Inf. Color", 44),
-    PAGE("Windows Menu Color", 45),      PAGE("General Messege Color", 46),
-    PAGE("Windows Color", 47),           PAGE("Help Window Color", 48),
+    PAGE("Display Back Color", TOPIC_COLOUR_ROLE + 0),
+    PAGE("Input Data Color", TOPIC_COLOUR_ROLE + 1),
+    PAGE("Feature Highlight Color", TOPIC_COLOUR_ROLE + 2),
+    PAGE("Screen Bordor Inf. Color", TOPIC_COLOUR_ROLE + 3),
+    PAGE("Windows Menu Color", TOPIC_COLOUR_ROLE + 4),
+    PAGE("General Messege Color", TOPIC_COLOUR_ROLE + 5),
+    PAGE("Windows Color", TOPIC_COLOUR_ROLE + 6),
+    PAGE("Help Window Color", TOPIC_COLOUR_ROLE + 7),
 };
 
 #define ENTRIES(a) a, int(sizeof a / sizeof a[0])
 
 const HelpList help_lists[] = {
-    {1, "< General Index >", ENTRIES(general_entries)},
-    {10, "< File Index >", ENTRIES(file_entries)},
-    {11, "< Model Comfirm Index >", ENTRIES(model_entries)},
-    {12, "< Edit Index >", ENTRIES(edit_entries)},
-    {13, "< Program Index >", ENTRIES(program_entries)},
-    {14, "< Setup Index >", ENTRIES(setup_entries)},
-    {15, "< Help Index >", ENTRIES(help_entries)},
-    {120, "< Key Assignment Index >", ENTRIES(key_entries)},
-    {121, "< Optional Feature Index >", ENTRIES(feature_entries)},
-    {122, "< Channel Information Index >", ENTRIES(channel_entries)},
-    {132, "< Test Mode Index >", ENTRIES(test_entries)},
-    {141, "< Display Color Index >", ENTRIES(display_entries)},
-    {1410, "< Display Color Index >", ENTRIES(colour_entries)},
+    {PATH_GENERAL_INDEX, "< General Index >", ENTRIES(general_entries)},
+    {PATH_FILE, "< File Index >", ENTRIES(file_entries)},
+    {PATH_MODEL, "< Model Comfirm Index >", ENTRIES(model_entries)},
+    {PATH_EDIT, "< Edit Index >", ENTRIES(edit_entries)},
+    {PATH_PROGRAM, "< Program Index >", ENTRIES(program_entries)},
+    {PATH_SETUP, "< Setup Index >", ENTRIES(setup_entries)},
+    {PATH_HELP, "< Help Index >", ENTRIES(help_entries)},
+    {PATH_KEY_ASSIGNMENT, "< Key Assignment Index >", ENTRIES(key_entries)},
+    {PATH_OPTIONAL_FEATURE, "< Optional Feature Index >", ENTRIES(feature_entries)},
+    {PATH_CHANNELS, "< Channel Information Index >", ENTRIES(channel_entries)},
+    {PATH_TEST_MODE, "< Test Mode Index >", ENTRIES(test_entries)},
+    {PATH_DISPLAY_COLOUR, "< Display Color Index >", ENTRIES(display_entries)},
+    {PATH_COLOUR_ROLES, "< Display Color Index >", ENTRIES(colour_entries)},
 };
 const int help_list_count = int(sizeof help_lists / sizeof help_lists[0]);
 
@@ -103,25 +126,25 @@ int index_step(int direction, int selection) {
     const HelpEntry& e = list->entries[selection];
     if (e.kind == HELP_LIST) {
       s.menu_path = e.target;
-      s.help_topic = HELP_TOPIC_INDEX;
+      s.help_topic = TOPIC_INDEX;
       return 0;
     }
     s.help_topic = e.target;
     return selection;
   }
-  if (s.help_topic != HELP_TOPIC_INDEX) {
+  if (s.help_topic != TOPIC_INDEX) {
     // Up from a page: the list of the menu path, on the entry that leads to the page.
     int page = s.help_topic;
-    s.help_topic = HELP_TOPIC_INDEX;
+    s.help_topic = TOPIC_INDEX;
     if (!list) {
-      s.menu_path = HELP_MENU_GENERAL;
+      s.menu_path = PATH_GENERAL_INDEX;
       return selection;
     }
     int k = help_entry_for_page(*list, page);
     return k >= 0 ? k : 0;
   }
   // Up from a list: its parent, on the entry that leads to it.
-  if (s.menu_path == HELP_MENU_GENERAL || !list) return selection;
+  if (s.menu_path == PATH_GENERAL_INDEX || !list) return selection;
   int code = s.menu_path;
   s.menu_path = uint16_t(code / 10);
   return code % 10;

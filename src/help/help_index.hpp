@@ -4,9 +4,7 @@
 // path code and help topic) to what the help shows.
 #include <cstdint>
 
-constexpr uint16_t HELP_TOPIC_INDEX = 1000;  // the help topic that stands for the index list
-constexpr uint16_t HELP_MENU_GENERAL = 1;    // the General Index, the root of the tree
-constexpr uint16_t HELP_MENU_HELP = 15;      // the Help menu
+#include "screen/help_context.hpp"
 
 enum HelpTargetKind : uint8_t {
   HELP_PAGE,         // a page in the topic window

@@ -163,7 +163,7 @@ static void draw_index(int n, const HelpList& list, int selected, int first) {
   if (first > 0) put_text(n, INDEX_MARK_X, INDEX_Y + 1, MARK_ABOVE);
   if (first + INDEX_ROWS < list.count) put_text(n, INDEX_MARK_X, INDEX_Y + INDEX_ROWS, MARK_BELOW);
   draw_shadow(n, INDEX_X, INDEX_Y, INDEX_WIDTH, INDEX_HEIGHT);
-  if (list.code == HELP_MENU_GENERAL)
+  if (list.code == PATH_GENERAL_INDEX)
     put_status_row(n, UP_DOWN ",Space,F2:Move  Enter:Select  Alt:Abort  Esc:Main", "");
   else
     put_status_row(n, UP_DOWN ",Space,F2:Move  Enter:Select  F1:Help Index  Alt:Abort  Esc:Main", "");
@@ -207,7 +207,7 @@ static int index_window(int selected) {
         }
         return index_step(HELP_DOWN, selected);
       case CMD_HANDLED:
-        if (list.code == HELP_MENU_GENERAL) break;
+        if (list.code == PATH_GENERAL_INDEX) break;
         return index_step(HELP_UP, selected);
       default:
         if (ends_help(s.command)) return -1;
@@ -220,9 +220,9 @@ static int index_window(int selected) {
 static void help_windows(int selected) {
   ScreenState& s = g.screen;
   for (;;) {
-    if (s.help_topic == HELP_TOPIC_INDEX) {
+    if (s.help_topic == TOPIC_INDEX) {
       // A menu path code without a list of its own opens the General Index.
-      if (!help_list(s.menu_path)) s.menu_path = HELP_MENU_GENERAL;
+      if (!help_list(s.menu_path)) s.menu_path = PATH_GENERAL_INDEX;
       selected = index_window(selected);
       if (selected < 0) return;
     } else {
@@ -249,11 +249,11 @@ void help_entry() {
   uint16_t menu_path = s.menu_path, topic = s.help_topic;
   if (!help_ready()) return;
   int selected = 0;
-  if (menu_path == HELP_MENU_HELP && topic < FULL_SCREEN_PAGES) {
+  if (menu_path == PATH_HELP && topic < FULL_SCREEN_PAGES) {
     full_screen_viewer(topic);
     if (ends_help(s.command)) return;
     // F1 in the viewer: the Help Index, on the page's entry.
-    s.help_topic = HELP_TOPIC_INDEX;
+    s.help_topic = TOPIC_INDEX;
     selected = topic;
   }
   save_layer(HELP_LAYER);

@@ -6,6 +6,11 @@
 // bits 9-11 serial port count.
 uint16_t equipment();
 
+// What the program reads of it.
+inline bool equipment_mono(uint16_t word) { return (word & 0x30) == 0x30; }
+inline int equipment_serial_ports(uint16_t word) { return word >> 9 & 7; }
+inline int equipment_diskettes(uint16_t word) { return word & 1 ? (word >> 6 & 3) + 1 : 0; }
+
 // The word of a machine with a monochrome or colour adapter, serial ports and diskettes: what
 // the backends' equipment() reports.
 uint16_t equipment_word(bool mono, int serial_ports, int diskettes);

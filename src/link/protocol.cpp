@@ -3,18 +3,17 @@
 
 #include <cstring>
 
-#include "frame/hooks.hpp"
 #include "frame/state.hpp"
-#include "host/keyboard.hpp"
 #include "link/serial_link.hpp"
+#include "link/trace.hpp"
 #include "model/layout.hpp"
-#include "screen/boxes.hpp"
-#include "screen/keys.hpp"
 
 constexpr uint8_t IDENTIFY = 0x02;
 constexpr uint8_t READ = 'R';
 constexpr uint8_t WRITE = 'W';
 constexpr uint8_t ACK = 0x06;
+
+LinkWatch link_watch;
 
 static const char MAKER_WORD[] = VRC38T_MAKER_WORD;  // a setting of the build; never shown
 
@@ -64,6 +63,7 @@ int radio_write_block(uint16_t address, const uint8_t* data) {
 
 int radio_send_maker_word() {
   g.link.long_answer = 1;
+  trace_secret(int(sizeof MAKER_WORD - 1));
   int failed = send_text(MAKER_WORD) || expect(ACK);
   g.link.long_answer = 0;
   return failed;
@@ -73,28 +73,32 @@ int radio_erase() {
   if (send_text("E2P")) return 1;
   // The radio takes as long as it takes; only Alt held ends the wait.
   while (!link_available()) {
-    if (shift_flags() & SHIFT_ALT) return 1;
-    wait_input(55);
+    if (!link_watch.abort)
+      wait_bios_tick();
+    else if (link_watch.abort())
+      return 1;
   }
   return expect(ACK);
 }
 
-static bool same(const uint8_t* answer, const char* code) { return std::memcmp(answer, code, 5) == 0; }
+// The radio answers identify with its model code reversed, then three more bytes.
+static bool answer_is(const uint8_t* answer, const char* model_code) {
+  for (int i = 0; i < MODEL_CODE_LENGTH; i++)
+    if (answer[i] != uint8_t(model_code[MODEL_CODE_LENGTH - 1 - i])) return false;
+  return true;
+}
 
-int radio_connect(int kind) {
+int radio_connect_check(int kind, const uint8_t* edit) {
   g.link.long_answer = 0;
   uint8_t expected[TYPE_ANSWER_LENGTH], answer[TYPE_ANSWER_LENGTH];
-  for (int i = 0; i < TYPE_ANSWER_LENGTH; i++) expected[i] = g.model.edit[MODEL_CODE + 4 - i];
+  for (int i = 0; i < TYPE_ANSWER_LENGTH; i++) expected[i] = edit[MODEL_CODE + 4 - i];
   if (link_start()) return CONNECT_LINK_FAILED;
   if (radio_identify(answer) && (radio_enter_programming() || radio_identify(answer)))
     return CONNECT_LINK_FAILED;
   if (kind == CONNECT_READ) {
-    if (same(answer, "R5188")) {
-      error_box("Model type is none.", 1);
-      wait_any_key();
-      return CONNECT_REFUSED;
-    }
-    return same(answer, "R1744") || same(answer, "R6922") ? CONNECT_OK : CONNECT_WRONG_TYPE;
+    if (answer_is(answer, MODEL_CODE_NONE)) return CONNECT_MODEL_NONE;
+    return answer_is(answer, MODEL_CODE_VHF) || answer_is(answer, MODEL_CODE_UHF) ? CONNECT_OK
+                                                                                  : CONNECT_WRONG_TYPE;
   }
   if (kind == CONNECT_WRITE) {
     static const uint8_t blank[TYPE_ANSWER_LENGTH] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -104,15 +108,39 @@ int radio_connect(int kind) {
           (answer[5] & 0xF0) == (expected[5] & 0xF0) && answer[6] == expected[6] && answer[7] == expected[7];
       return matches ? CONNECT_OK : CONNECT_WRONG_TYPE;
     }
-    if (same(answer, "R5188")) {
-      beep(2);
-      int ok =
-          ok_cancel(80, g.setup.attr[COLOUR_MESSAGE], "Warning !!", "Model type is none. Overwrite ?", 0);
-      return ok ? CONNECT_OK : CONNECT_REFUSED;
-    }
-    return CONNECT_WRONG_TYPE;
+    return answer_is(answer, MODEL_CODE_NONE) ? CONNECT_MODEL_NONE : CONNECT_WRONG_TYPE;
   }
   if (kind == CONNECT_TEST)
     return std::memcmp(answer, expected, TYPE_ANSWER_LENGTH) == 0 ? CONNECT_OK : CONNECT_NOT_THIS_RADIO;
   return CONNECT_BAD_KIND;
+}
+
+static void between_bytes() {
+  if (link_watch.between_bytes) link_watch.between_bytes();
+}
+
+static void progress(uint16_t total, uint16_t done) {
+  if (link_watch.progress) link_watch.progress(total, done);
+}
+
+int read_radio_image(uint8_t* image) {
+  g.link.long_answer = 0;
+  for (int address = 0; address < IMAGE_SIZE; address += BLOCK_LENGTH) {
+    between_bytes();
+    if (radio_read_block(uint16_t(address), image + address)) return 1;
+    progress(IMAGE_SIZE, uint16_t(address));
+  }
+  progress(IMAGE_SIZE, IMAGE_SIZE);
+  return 0;
+}
+
+int write_radio_image(const uint8_t* image) {
+  g.link.long_answer = 0;
+  for (int address = 0; address < RADIO_WRITE_END; address += BLOCK_LENGTH) {
+    between_bytes();
+    if (radio_write_block(uint16_t(address), image + address)) return 1;
+    progress(RADIO_WRITE_END, uint16_t(address));
+  }
+  progress(RADIO_WRITE_END, RADIO_WRITE_END);
+  return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The programming protocol: finding the radio and its type, programming mode, block reads and
-// writes, the EEPROM clear, and what the user sees meanwhile. Exchanges return 0 or 1.
+// The programming protocol's exchanges with the radio: finding it and its type, programming mode,
+// block reads and writes, the whole image, the maker word and the EEPROM clear. No screen: results
+// are codes (exchanges 0 or 1), and what the caller does meanwhile goes through link_watch.
 #include <cstdint>
 
 // Connect kinds and results.
@@ -12,6 +13,7 @@ enum ConnectResult {
   CONNECT_LINK_FAILED = 1,
   CONNECT_WRONG_TYPE = 2,
   CONNECT_NOT_THIS_RADIO = 3,
+  CONNECT_MODEL_NONE = 4,  // the radio has no model code: refused for a read, asked for a write
   CONNECT_BAD_KIND = 5,
   CONNECT_REFUSED = 6,
 };
@@ -19,23 +21,25 @@ enum ConnectResult {
 constexpr int BLOCK_LENGTH = 8;
 constexpr int TYPE_ANSWER_LENGTH = 8;
 
+// What the caller does while an exchange runs; a null member does nothing.
+struct LinkWatch {
+  void (*between_bytes)();                          // after each paced byte and before each block
+  void (*progress)(uint16_t total, uint16_t done);  // bytes of the image done so far
+  bool (*abort)();                                  // polled while the erase runs: true ends it
+};
+extern LinkWatch link_watch;
+
 int radio_identify(uint8_t answer[TYPE_ANSWER_LENGTH]);
 int radio_enter_programming();
-// Opens the link and checks the radio's type for the kind; the link stays open for the caller
-// to close, whatever the result.
-int radio_connect(int kind);
 int radio_read_block(uint16_t address, uint8_t* to);
 int radio_write_block(uint16_t address, const uint8_t* data);
 int radio_send_maker_word();
-int radio_erase();  // no time limit; 1 as soon as Alt is held
+int radio_erase();  // no time limit; 1 as soon as link_watch.abort says so
 
-int radio_read_image();   // 128 blocks into the radio image, then unpack_image
-int radio_write_image();  // pack_image, then the image up to 0x3D7
-void radio_transfer(int write);
-void progress_update(uint16_t total, uint16_t done);
-void radio_clear_eeprom();
-
-// The Program menu's items "Read from radio" and "Write to radio" (Clear EEPROM is
-// radio_clear_eeprom).
-void read_from_radio();
-void write_to_radio();
+// Opens the link, finds the radio (with "PROGRAM" when it does not answer at once) and checks
+// its type for the kind against the model code of the edit data given; the link stays open for
+// the caller to close, whatever the result.
+int radio_connect_check(int kind, const uint8_t* edit);
+// The 128 blocks of the radio into image; the blocks up to 0x3D7 of image to the radio.
+int read_radio_image(uint8_t* image);
+int write_radio_image(const uint8_t* image);

@@ -6,8 +6,9 @@
 #include "frame/hooks.hpp"
 #include "frame/state.hpp"
 #include "host/clock.hpp"
-#include "host/keyboard.hpp"
 #include "host/serial.hpp"
+#include "link/protocol.hpp"
+#include "link/trace.hpp"
 
 // What the line has received goes into the ring, as far as it has room.
 static void take_received() {
@@ -18,10 +19,18 @@ static void take_received() {
     if (room > LINK_RING_SIZE - at) room = LINK_RING_SIZE - at;
     int n = serial_read(l.ring + at, room);
     if (n <= 0) return;
+    for (int i = 0; i < n; i++) trace_byte('<', l.ring[at + i]);
     l.head = uint16_t(l.head + n);
     l.count = uint16_t(l.count + n);
     if (n < room) return;  // the line had no more
   }
+}
+
+static void modem_lines(bool dtr, bool rts) {
+  serial_modem_lines(dtr, rts);
+  char event[32];
+  std::snprintf(event, sizeof event, "DTR %s, RTS %s", dtr ? "on" : "off", rts ? "on" : "off");
+  trace_event(event);
 }
 
 static void empty_ring() { g.link.head = g.link.tail = g.link.count = 0; }
@@ -33,7 +42,10 @@ int link_prepare() {
     return -1;
   }
   g.link.reason[0] = 0;
-  serial_modem_lines(false, true);
+  char event[320];
+  std::snprintf(event, sizeof event, "open COM%d %s", g.setup.com_port + 1, port_device(g.setup.com_port));
+  trace_event(event);
+  modem_lines(false, true);
   wait_bios_tick();
   return 0;
 }
@@ -41,9 +53,9 @@ int link_prepare() {
 // Both modem lines drop, then DTR alone comes on.
 void link_open(uint32_t speed) {
   empty_ring();
-  serial_modem_lines(false, false);
+  modem_lines(false, false);
   link_set_speed(speed);
-  serial_modem_lines(true, false);
+  modem_lines(true, false);
   wait_bios_tick();
   g.link.open = 1;
 }
@@ -57,8 +69,9 @@ int link_start() {
 // DTR stays on and RTS off after the close.
 void link_close() {
   if (!g.link.open) return;
-  serial_modem_lines(true, false);
+  modem_lines(true, false);
   serial_close();
+  trace_event("close");
   empty_ring();
   g.link.open = 0;
   wait_bios_tick();
@@ -69,13 +82,19 @@ void link_set_speed(uint32_t speed) {
   if (speed == 0) return;
   g.link.last_speed = speed;
   serial_set_speed(speed);
+  char event[48];
+  std::snprintf(event, sizeof event, "%u bit/s, 8 data bits, no parity, 2 stop bits", unsigned(speed));
+  trace_event(event);
 }
 
 int link_put_byte(uint8_t b) {
   uint32_t start = ticks();
   for (;;) {
     int n = serial_write(&b, 1);
-    if (n == 1) return 0;
+    if (n == 1) {
+      trace_byte('>', b);
+      return 0;
+    }
     if (n < 0 || ticks() - start >= TRANSMIT_TICKS) return -1;
     serial_wait(start + TRANSMIT_TICKS, true);
   }
@@ -103,7 +122,7 @@ int link_send(const uint8_t* bytes, int count, bool paced) {
     if (link_put_byte(bytes[i]) != 0) return 1;
     if (paced) {
       wait_bios_tick();
-      flush_keyboard();
+      if (link_watch.between_bytes) link_watch.between_bytes();
     }
   }
   return 0;
@@ -127,5 +146,3 @@ int link_receive(uint8_t* buffer, int count) {
 }
 
 void wait_bios_tick() { wait_until_tick(ticks() + 1); }
-
-void flush_keyboard() { flush_keys(); }

@@ -19,4 +19,3 @@ int link_available();                 // bytes received and not yet taken
 int link_send(const uint8_t* bytes, int count, bool paced);  // 0, or 1 on a transmit time-out
 int link_receive(uint8_t* buffer, int count);                // 0, or 1 on silence
 void wait_bios_tick();
-void flush_keyboard();

@@ -1,8 +1,13 @@
-// Reading and writing the whole radio, the progress window, and clearing the radio's EEPROM.
+// The screens of the radio operations: reading and writing the whole radio with the progress
+// window and the Check connection question, and clearing the radio's EEPROM.
+#include "link/transfer.hpp"
+
 #include <cstdint>
 #include <cstdio>
 
+#include "files/backup.hpp"
 #include "frame/hooks.hpp"
+#include "host/keyboard.hpp"
 #include "frame/state.hpp"
 #include "link/protocol.hpp"
 #include "link/serial_link.hpp"
@@ -38,28 +43,36 @@ void progress_update(uint16_t total, uint16_t done) {
   repeat_screen_char(BAR_X, 13, 0xDB, int(cells));
 }
 
-int radio_read_image() {
-  g.link.long_answer = 0;
-  for (int address = 0; address < IMAGE_SIZE; address += BLOCK_LENGTH) {
-    flush_keyboard();
-    if (radio_read_block(uint16_t(address), g.model.image + address)) return 1;
-    progress_update(IMAGE_SIZE, uint16_t(address));
+// The screens' part while an exchange runs: keys typed meanwhile are dropped, and the progress
+// window follows the blocks.
+static void watch_the_screen() { link_watch = LinkWatch{flush_keys, progress_update, nullptr}; }
+
+int radio_connect(int kind) {
+  watch_the_screen();
+  int r = radio_connect_check(kind, g.model.edit);
+  if (r != CONNECT_MODEL_NONE) return r;
+  if (kind == CONNECT_READ) {
+    error_box("Model type is none.", 1);
+    wait_any_key();
+    return CONNECT_REFUSED;
   }
+  beep(2);
+  int ok = ok_cancel(80, g.setup.attr[COLOUR_MESSAGE], "Warning !!", "Model type is none. Overwrite ?", 0);
+  return ok ? CONNECT_OK : CONNECT_REFUSED;
+}
+
+int radio_read_image() {
+  watch_the_screen();
+  if (read_radio_image(g.model.image)) return 1;
   unpack_image();
-  progress_update(IMAGE_SIZE, IMAGE_SIZE);
   notice_box("Done reading the radio data.", "Press any key.");
   return 0;
 }
 
 int radio_write_image() {
-  g.link.long_answer = 0;
+  watch_the_screen();
   pack_image();
-  for (int address = 0; address < RADIO_WRITE_END; address += BLOCK_LENGTH) {
-    flush_keyboard();
-    if (radio_write_block(uint16_t(address), g.model.image + address)) return 1;
-    progress_update(RADIO_WRITE_END, uint16_t(address));
-  }
-  progress_update(RADIO_WRITE_END, RADIO_WRITE_END);
+  if (write_radio_image(g.model.image)) return 1;
   notice_box("Done writing the PC data.", "Press any key");
   return 0;
 }
@@ -78,9 +91,12 @@ void radio_transfer(int write) {
     int r = radio_connect(write ? CONNECT_WRITE : CONNECT_READ);
     if (r == CONNECT_OK) {
       if ((write ? radio_write_image() : radio_read_image()) == 0) {
-        if (!write) g.model.new_data = 1;
-        g.screen.command = CMD_ESC;
         link_close();
+        if (!write) {
+          g.model.new_data = 1;
+          backup_after_read();
+        }
+        g.screen.command = CMD_ESC;
         return;
       }
       r = CONNECT_LINK_FAILED;
@@ -105,6 +121,13 @@ void read_from_radio() { radio_transfer(0); }
 
 void write_to_radio() { radio_transfer(1); }
 
+// The erase waits for the radio as long as it takes, unless Alt is held.
+static bool alt_held() {
+  if (shift_flags() & SHIFT_ALT) return true;
+  wait_input(55);
+  return false;
+}
+
 void radio_clear_eeprom() {
   if (!ok_cancel(50, g.setup.attr[COLOUR_MESSAGE], "Warning !!", "EEPROM data will be cleared.", 0)) return;
   info_box("Please wait for initialzing", "the EEPROM data.");
@@ -113,6 +136,7 @@ void radio_clear_eeprom() {
   show_layer(50);
   for (;;) {
     save_layer(52);
+    link_watch = LinkWatch{nullptr, nullptr, alt_held};
     bool failed = link_start() != 0;
     if (!failed) {
       uint8_t answer[TYPE_ANSWER_LENGTH];

@@ -3,8 +3,6 @@
 #include "files/file_dialogs.hpp"
 #include "frame/start_screen.hpp"
 #include "frame/state.hpp"
-#include "link/protocol.hpp"
-#include "menus/pulldowns.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/exit.hpp"
@@ -34,52 +32,29 @@ void about_box() {
 
 // Save, Print and eXit run like their hot keys: not while a hot-key action runs, and with the
 // busy flag and box code set meanwhile.
-static void run_like_hot_key(int box, void (*action)()) {
+static void run_like_hot_key(HotKeyBox box, void (*action)()) {
   ScreenState& s = g.screen;
   if (s.hotkey_busy) return;
   s.hotkey_busy = 1;
-  s.hotkey_box = uint8_t(box);
+  s.hotkey_box = box;
   action();
   s.hotkey_box = 0;
   s.hotkey_busy = 0;
 }
 
-static void file_item(int i) {
-  switch (i) {
-    case 0: file_load(); break;
-    case 1: run_like_hot_key(4, file_save); break;
-    case 2: file_save_as(); break;
-    case 3: file_delete(); break;
-    case 5:
-      go_to_dos();
-      g.screen.command = CMD_ESC;
-      break;
-    case 6: run_like_hot_key(3, [] { exit_confirmation(); }); break;
-  }
+void save_item() { run_like_hot_key(HOTKEY_BOX_SAVE, file_save); }
+
+void exit_item() {
+  run_like_hot_key(HOTKEY_BOX_EXIT, [] { exit_confirmation(); });
 }
 
-static void program_item(int i) {
-  switch (i) {
-    case 0: read_from_radio(); break;
-    case 1: write_to_radio(); break;
-    case 4: radio_clear_eeprom(); break;
-  }
+void go_to_dos_item() {
+  go_to_dos();
+  g.screen.command = CMD_ESC;
 }
 
-static void help_item(int i) {
-  if (i == 2) {
-    about_box();
-    return;
-  }
-  g.screen.help_topic = uint16_t(i);
+// General and Keyboard help: the item has set the help context, F1 opens it.
+void help_item() {
   g.screen.command = CMD_F1;
   run_hot_keys();
-}
-
-void run_menu_item(int m, int i) {
-  switch (m) {
-    case MENU_FILE: file_item(i); break;
-    case MENU_PROGRAM: program_item(i); break;
-    case MENU_HELP: help_item(i); break;
-  }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What the items of the pull-downs do.
+// What the items of the pull-downs do, where it is more than a call of the screen they open.
 
-// Runs item i of pull-down m. An item whose screen is not there leaves the command code as it
-// was, so the pull-down stays open.
-void run_menu_item(int m, int i);
 void about_box();
+void save_item();  // Save and eXit run like their hot keys: not inside a hot-key action
+void exit_item();
+void go_to_dos_item();
+void help_item();

@@ -2,7 +2,6 @@
 #include "menus/menus.hpp"
 
 #include "frame/state.hpp"
-#include "menus/menu_actions.hpp"
 #include "menus/pulldowns.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
@@ -63,7 +62,7 @@ static void run_pulldown(int m) {
     set_help_context(p.items[selected]);
     read_key();
     for (int i = 0; i < n; i++) {
-      if (p.items[i].hot && g.screen.key_char == p.items[i].hot) {
+      if (p.items[i].hot && g.screen.key_char == uint8_t(p.items[i].hot)) {
         selected = uint16_t(i);
         g.screen.command = CMD_ENTER;
       }
@@ -79,7 +78,7 @@ static void run_pulldown(int m) {
         // A hot letter may have chosen another item than the one the context was set for.
         show_pulldown(m, selected);
         set_help_context(p.items[selected]);
-        run_menu_item(m, selected);
+        if (p.items[selected].action) p.items[selected].action();
         if (g.screen.command == CMD_ESC) return;
         break;
       default: break;

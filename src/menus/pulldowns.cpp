@@ -1,46 +1,54 @@
 #include "menus/pulldowns.hpp"
 
+#include "files/file_dialogs.hpp"
 #include "frame/state.hpp"
+#include "link/memory_map.hpp"
+#include "link/transfer.hpp"
+#include "menus/menu_actions.hpp"
+#include "screen/help_context.hpp"
 
 #define V "\xB3"  // │
 
 static const MenuItem file_items[] = {
-    {V " Load       " V, 2, 'L', 2, 10, 3},  {V " Save(=F4)  " V, 3, 'S', 2, 10, 4},
-    {V " save As    " V, 4, 'A', 7, 10, 5},  {V " Delete     " V, 5, 'D', 2, 10, 6},
-    {V " Print(=F5) " V, 7, 'P', 2, 10, 7},  {V " Go to dos  " V, 9, 'G', 2, 10, 8},
-    {V " eXit (=F3) " V, 10, 'X', 3, 10, 9},
+    {V " Load       " V, 2, 'L', 2, PATH_FILE, TOPIC_LOAD, file_load},
+    {V " Save(=F4)  " V, 3, 'S', 2, PATH_FILE, TOPIC_SAVE, save_item},
+    {V " save As    " V, 4, 'A', 7, PATH_FILE, TOPIC_SAVE_AS, file_save_as},
+    {V " Delete     " V, 5, 'D', 2, PATH_FILE, TOPIC_DELETE, file_delete},
+    {V " Print(=F5) " V, 7, 'P', 2, PATH_FILE, TOPIC_PRINT, nullptr},
+    {V " Go to dos  " V, 9, 'G', 2, PATH_FILE, TOPIC_GO_TO_DOS, go_to_dos_item},
+    {V " eXit (=F3) " V, 10, 'X', 3, PATH_FILE, TOPIC_EXIT, exit_item},
 };
 static const int file_separators[] = {6, 8, 0};
 
 static const MenuItem model_items[] = {
-    {V " Model Confirm " V, 2, 0, 0, 11, 1000},
+    {V " Model Confirm " V, 2, 0, 0, PATH_MODEL, TOPIC_INDEX, nullptr},
 };
 
 static const MenuItem edit_items[] = {
-    {V " Key assignment   " V, 2, 'K', 15, 120, 1000},
-    {V " Optional feature " V, 3, 'O', 15, 121, 1000},
-    {V " Frequency table  " V, 4, 'F', 15, HELP_KEEP, HELP_KEEP},
-    {V " Signalling table " V, 5, 'S', 15, HELP_KEEP, HELP_KEEP},
+    {V " Key assignment   " V, 2, 'K', 15, PATH_KEY_ASSIGNMENT, TOPIC_INDEX, nullptr},
+    {V " Optional feature " V, 3, 'O', 15, PATH_OPTIONAL_FEATURE, TOPIC_INDEX, nullptr},
+    {V " Frequency table  " V, 4, 'F', 15, HELP_KEEP, HELP_KEEP, nullptr},
+    {V " Signalling table " V, 5, 'S', 15, HELP_KEEP, HELP_KEEP, nullptr},
 };
 
 static const MenuItem program_items[] = {
-    {V " Read from radio         " V, 2, 'R', 21, 13, 27},
-    {V " Write to radio          " V, 3, 'W', 21, 13, 28},
-    {V " Test mode               " V, 4, 'T', 21, 132, 1000},
-    {V " Memory map              " V, 5, 'M', 21, 13, 1000},
-    {V " Clear EEPROM            " V, 6, 'C', 21, 13, 1000},
+    {V " Read from radio         " V, 2, 'R', 21, PATH_PROGRAM, TOPIC_READ_FROM_RADIO, read_from_radio},
+    {V " Write to radio          " V, 3, 'W', 21, PATH_PROGRAM, TOPIC_WRITE_TO_RADIO, write_to_radio},
+    {V " Test mode               " V, 4, 'T', 21, PATH_TEST_MODE, TOPIC_INDEX, nullptr},
+    {V " Memory map              " V, 5, 'M', 21, PATH_PROGRAM, TOPIC_INDEX, memory_map},
+    {V " Clear EEPROM            " V, 6, 'C', 21, PATH_PROGRAM, TOPIC_INDEX, radio_clear_eeprom},
 };
 
 static const MenuItem setup_items[] = {
-    {V " Communication port " V, 2, 'C', 30, 14, 39},
-    {V " Display color      " V, 3, 'D', 30, 141, 1000},
-    {V " Help path          " V, 4, 'H', 30, 14, 49},
+    {V " Communication port " V, 2, 'C', 30, PATH_SETUP, TOPIC_COMMUNICATION_PORT, nullptr},
+    {V " Display color      " V, 3, 'D', 30, PATH_DISPLAY_COLOUR, TOPIC_INDEX, nullptr},
+    {V " Help path          " V, 4, 'H', 30, PATH_SETUP, TOPIC_HELP_PATH, nullptr},
 };
 
 static const MenuItem help_items[] = {
-    {V " General help  " V, 2, 'G', 64, 15, 0},
-    {V " Keyboard help " V, 3, 'K', 64, 15, 1},
-    {V " About VRC-38T " V, 4, 'A', 64, 15, 2},
+    {V " General help  " V, 2, 'G', 64, PATH_HELP, TOPIC_GENERAL, help_item},
+    {V " Keyboard help " V, 3, 'K', 64, PATH_HELP, TOPIC_KEYBOARD, help_item},
+    {V " About VRC-38T " V, 4, 'A', 64, PATH_HELP, TOPIC_ABOUT, about_box},
 };
 
 static const int no_separators[] = {0};

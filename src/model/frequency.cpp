@@ -20,16 +20,19 @@ int32_t round_to_grid(int32_t v, int32_t grid, int32_t half) {
 
 }  // namespace
 
-void format_frequency(int slot, int which, char* text) {
-  if (frequency_is_empty(slot, which)) {
+void format_bcd_frequency(const uint8_t* b, char* text) {
+  if (b[0] == ERASED && b[1] == ERASED && b[2] == ERASED && b[3] == ERASED) {
     std::snprintf(text, FREQUENCY_TEXT_SIZE, "%9s", "");
     return;
   }
-  const uint8_t* b = g.model.edit + slot_offset(slot) + (which ? CH_TX_FREQ : CH_RX_FREQ);
   double khz = (b[3] >> 4) * 100000 + (b[3] & 15) * 10000 + (b[2] >> 4) * 1000 + (b[2] & 15) * 100 +
                (b[1] >> 4) * 10 + (b[1] & 15) + (b[0] >> 4) * 0.1 + (b[0] & 15) * 0.01;
   // Nibbles above 9 (not BCD) could give 10 characters; the field holds 9.
   std::snprintf(text, FREQUENCY_TEXT_SIZE, "%8.5lf", khz * 0.001);
+}
+
+void format_frequency(int slot, int which, char* text) {
+  format_bcd_frequency(g.model.edit + slot_offset(slot) + (which ? CH_TX_FREQ : CH_RX_FREQ), text);
 }
 
 void clamp_frequency_text(char* text) {
@@ -38,7 +41,11 @@ void clamp_frequency_text(char* text) {
 }
 
 int store_table_frequency(int entry, const char* text) {
-  uint8_t* p = g.model.edit + entry_offset(entry);
+  return store_entry_frequency(g.model.edit, entry, text);
+}
+
+int store_entry_frequency(uint8_t* data, int entry, const char* text) {
+  uint8_t* p = data + entry_offset(entry);
   double f = read_number(text);
   if (text[0] == 0 || f == 0) {
     std::memset(p + ENTRY_FREQ, ERASED, 8);
@@ -56,7 +63,7 @@ int store_table_frequency(int entry, const char* text) {
     case 3: v = round_to_grid(v, 1250, 625); break;
     default: {
       // 5 kHz or 6.25 kHz, whichever grid lies nearer; on both grids the model decides.
-      step = g.model.edit[MODEL_CODE + 2] == MODEL_CODE_VHF[2] ? 0 : 1;
+      step = data[MODEL_CODE + 2] == MODEL_CODE_VHF[2] ? 0 : 1;
       int32_t a = round_to_grid(v, 500, 250);
       int32_t b = round_to_grid(v, 625, 313);
       if (v % 500 == 0 && v % 625 == 0) break;

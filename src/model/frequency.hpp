@@ -7,6 +7,8 @@ constexpr int FREQUENCY_TEXT_SIZE = 10;  // 9 characters and the NUL
 // Text ("%8.5lf" MHz, 9 blanks when empty) of the receive (which 0) or transmit (which 1)
 // frequency of a slot of the edit data. text holds FREQUENCY_TEXT_SIZE bytes.
 void format_frequency(int slot, int which, char* text);
+// The same of the 4 BCD bytes at b, in any image.
+void format_bcd_frequency(const uint8_t* b, char* text);
 // Rewrites a typed frequency as "%9.5f" of its value held to 100..550 MHz; one beep when it had
 // to clamp. text holds FREQUENCY_TEXT_SIZE bytes.
 void clamp_frequency_text(char* text);
@@ -14,6 +16,8 @@ void clamp_frequency_text(char* text);
 // the entry (and its copy). 0: stored, or cleared when the text is empty or reads as 0;
 // -1: a blank within the first 9 characters, or no frequency 8 BCD digits can hold.
 int store_table_frequency(int entry, const char* text);
+// The same into the frequency table of any image (data: 1024 bytes of the EEPROM layout).
+int store_entry_frequency(uint8_t* data, int entry, const char* text);
 // "5.00k", "6.25k", "10.0k", "12.5k" for step codes 0..3, five blanks for any other code.
 const char* step_text(int code);
 

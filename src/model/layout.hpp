@@ -78,8 +78,9 @@ constexpr uint8_t ERASED = 0xFF;  // an erased byte: unset
 constexpr uint16_t TONE_NONE = 0xFFFF;
 constexpr uint16_t TONE_NONE_ALT = 0x7FFF;  // shown as empty too
 
-constexpr const char* MODEL_CODE_VHF = "4471R";  // HT-880V
-constexpr const char* MODEL_CODE_UHF = "2296R";  // HT-880U
+constexpr const char* MODEL_CODE_VHF = "4471R";   // HT-880V
+constexpr const char* MODEL_CODE_UHF = "2296R";   // HT-880U
+constexpr const char* MODEL_CODE_NONE = "8815R";  // a radio whose model is not set
 
 inline uint16_t load_word(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 inline void store_word(uint8_t* p, uint16_t v) {

@@ -8,6 +8,7 @@
 #include "frame/state.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/help_context.hpp"
 
 constexpr int BOX_LAYER = 5;
 constexpr int BOX_X = 20, BOX_WIDTH = 40, BOX_TEXT_X = 21, BOX_TEXT_WIDTH = 38;
@@ -178,7 +179,7 @@ int ok_cancel(int n, uint8_t attr, const char* text1, const char* text2, int cho
            false};
   // The Load, Print and eXit questions of the File menu start on Ok.
   uint16_t topic = g.screen.help_topic;
-  if (topic == 3 || topic == 7 || topic == 9) choice = 1;
+  if (topic == TOPIC_LOAD || topic == TOPIC_PRINT || topic == TOPIC_EXIT) choice = 1;
   choice = run_dialog(n, d, choice);
   g.screen.key_char = 0;
   return choice;

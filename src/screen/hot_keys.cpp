@@ -2,38 +2,41 @@
 #include "frame/state.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
-#include "files/file_dialogs.hpp"
-#include "help/help.hpp"
-#include "setup/exit.hpp"
+#include "screen/help_context.hpp"
 
 constexpr int HOT_KEY_LAYER = 7;
-constexpr uint16_t MENU_HOT_KEY = 10;
-constexpr uint16_t MENU_TUNING = 132;
-constexpr uint16_t TOPIC_INDEX = 1000;
+
+KeyHooks key_hooks;
+
+static void run(void (*action)()) {
+  if (action) action();
+}
 
 // The action of F3, F4 or F5, with the menu path, help topic and box code it runs under.
 static void hot_key_action(int16_t code) {
   ScreenState& s = g.screen;
-  s.menu_path = MENU_HOT_KEY;
+  s.menu_path = PATH_FILE;
   switch (code) {
     case CMD_F3:
-      s.help_topic = 9;
-      s.hotkey_box = 3;
-      exit_confirmation();
+      s.help_topic = TOPIC_EXIT;
+      s.hotkey_box = HOTKEY_BOX_EXIT;
+      run(key_hooks.exit_confirmation);
       break;
     case CMD_F4:
-      s.help_topic = 4;
-      s.hotkey_box = 4;
-      file_save();
+      s.help_topic = TOPIC_SAVE;
+      s.hotkey_box = HOTKEY_BOX_SAVE;
+      run(key_hooks.save);
       break;
     case CMD_F5:
-      s.hotkey_box = 5;
+      s.hotkey_box = HOTKEY_BOX_PRINT;
       // In the tuning mode F5 prints the tuning data, unless its help index list is open.
-      if (s.saved_menu_path == MENU_TUNING && s.saved_help_topic != TOPIC_INDEX) {
-        s.menu_path = MENU_TUNING;
-        s.help_topic = 104;  // the print of the tuning data runs here
+      if (s.saved_menu_path == PATH_TEST_MODE && s.saved_help_topic != TOPIC_INDEX) {
+        s.menu_path = PATH_TEST_MODE;
+        s.help_topic = TOPIC_PRINTING_TUNING_DATA;
+        run(key_hooks.print_tuning_data);
       } else {
-        s.help_topic = 7;  // the print of the edit data runs here
+        s.help_topic = TOPIC_PRINT;
+        run(key_hooks.print_edit_data);
       }
       break;
   }
@@ -59,10 +62,10 @@ void run_hot_keys() {
   } else if (code == CMD_F1) {
     // The help, with box code 1 while it is open, and not again from inside it. The box code of
     // an action the help was opened in comes back afterwards.
-    if (s.hotkey_box != 1) {
+    if (s.hotkey_box != HOTKEY_BOX_HELP) {
       uint8_t box = s.hotkey_box;
-      s.hotkey_box = 1;
-      help_entry();
+      s.hotkey_box = HOTKEY_BOX_HELP;
+      run(key_hooks.help);
       s.hotkey_box = box;
     }
   } else {

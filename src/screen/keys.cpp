@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "editors/clock.hpp"
 #include "frame/state.hpp"
 #include "host/keyboard.hpp"
 #include "host/video.hpp"
@@ -105,9 +104,9 @@ void read_key() {
   ScreenState& s = g.screen;
   s.key_char = 0;
   s.letter = 0;
-  update_clock_line(0);
+  if (key_hooks.idle) key_hooks.idle(0);
   for (;;) {
-    update_clock_line(1);
+    if (key_hooks.idle) key_hooks.idle(1);
     int shift = shift_flags();
     if (modifier_step(shift)) return;
     // While Ctrl is down the keys stay in the keyboard buffer until it is released.
@@ -122,7 +121,7 @@ void read_key() {
       run_hot_keys();
       return;
     }
-    wait_input(clock_wait_ms());
+    wait_input(key_hooks.idle_wait_ms ? key_hooks.idle_wait_ms() : 1000);
   }
 }
 

@@ -72,6 +72,19 @@ constexpr int INPUT_FILENAME = 4;  // file-name characters
 constexpr int INPUT_PATH = 5;      // any printable character
 constexpr int INPUT_TONE = 6;      // ST tone or DST code
 
+// What the key reader calls in higher layers, wired by the frame at start-up (see frame/wiring.cpp);
+// an action left null does nothing.
+struct KeyHooks {
+  void (*help)();               // F1: the help for the current help context
+  void (*exit_confirmation)();  // F3
+  void (*save)();               // F4: save to the current data file
+  void (*print_edit_data)();    // F5
+  void (*print_tuning_data)();  // F5 in the tuning mode
+  void (*idle)(int mode);       // while a key is awaited: mode 0 on entry, 1 on every pass
+  int (*idle_wait_ms)();        // how long one wait may last before idle needs to run again
+};
+extern KeyHooks key_hooks;
+
 void read_key();      // sets g.screen.command, key_char, letter; runs the hot keys
 void run_hot_keys();  // the global hot keys on the command code just read
 void wait_any_key();

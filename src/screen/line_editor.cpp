@@ -5,10 +5,10 @@
 #include "frame/state.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/help_context.hpp"
 
 constexpr int EDIT_LAYER = 6;
 constexpr int MAX_WIDTH = 39;
-constexpr uint16_t MENU_TUNING = 132, MENU_TEST = 13;
 
 static bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 static bool is_letter(uint8_t c) { return c >= 'A' && c <= 'Z'; }
@@ -82,7 +82,7 @@ int line_editor(int x, int y, uint8_t attr, int width, int type, char* text) {
   hide_cursor();
 
   int16_t cmd = s.command;
-  if ((cmd == CMD_F2 && (s.menu_path == MENU_TUNING || s.menu_path == MENU_TEST)) ||
+  if ((cmd == CMD_F2 && (s.menu_path == PATH_TEST_MODE || s.menu_path == PATH_PROGRAM)) ||
       (s.f2_leave && (cmd == CMD_F2 || cmd == CMD_SHIFT_F2)))
     return 0;
   bool accepted = starts_text(type, s.key_char);

@@ -2,6 +2,15 @@
 // Fields of the state block owned by the text-screen toolkit.
 #include <cstdint>
 
+// Which global hot-key action runs (the File menu sets it too).
+enum HotKeyBox : uint8_t {
+  HOTKEY_BOX_NONE = 0,
+  HOTKEY_BOX_HELP = 1,
+  HOTKEY_BOX_EXIT = 3,
+  HOTKEY_BOX_SAVE = 4,
+  HOTKEY_BOX_PRINT = 5,
+};
+
 struct ScreenState {
   // Where the user is: read by the help, the line editor and the F5 hot key.
   uint16_t menu_path;
@@ -14,7 +23,7 @@ struct ScreenState {
   uint8_t alt_use;   // 0, 1 while Alt is down alone, 2 once a key was read with Alt down
 
   // Hot keys.
-  uint8_t hotkey_box;   // 0 none, 1 help, 3 exit confirmation, 4 save, 5 print
+  uint8_t hotkey_box;   // HOTKEY_BOX_*: which hot-key action runs
   uint8_t hotkey_busy;  // 1 while a save, print or exit action runs
   uint16_t saved_menu_path;
   uint16_t saved_help_topic;

@@ -37,4 +37,4 @@ void black_white_set() { set_working(black_white_colours); }
 
 void apply_colour_table() { set_working(g.setup.colour_table); }
 
-bool com2_present() { return (equipment() >> 9 & 7) >= 2; }
+bool com2_present() { return equipment_serial_ports(equipment()) >= 2; }

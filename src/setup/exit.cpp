@@ -6,6 +6,7 @@
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/help_context.hpp"
 
 constexpr int SHELL_LAYER = 70;
 constexpr int EXIT_LAYER = 71;  // and 72 for the dialog's redraws
@@ -51,8 +52,8 @@ void go_to_dos() {
 
 int exit_confirmation() {
   g.frame.exit_flag = 0;
-  g.screen.menu_path = 10;
-  g.screen.help_topic = 9;
+  g.screen.menu_path = PATH_FILE;
+  g.screen.help_topic = TOPIC_EXIT;
   int answer = ok_cancel(EXIT_LAYER, g.setup.attr[COLOUR_WINDOW], "Return to Dos !", "", 1);
   g.frame.exit_flag = uint8_t(answer);
   g.screen.command = answer == 1 || g.screen.command == CMD_ESC ? CMD_ESC : CMD_HANDLED;

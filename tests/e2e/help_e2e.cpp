@@ -7,17 +7,11 @@
 
 #include "e2e/pty_terminal.hpp"
 
+using e2e::cells;
 using e2e::read_file;
+using e2e::without_clock;
 
 namespace {
-
-// The screen without the clock row, which moves on by itself.
-std::string without_clock(e2e::Terminal& t) {
-  std::string s;
-  for (int y = 0; y < 25; y++)
-    if (y != 23) s += t.row(y) + "\n";
-  return s;
-}
 
 // Page k of a help file as the file holds it: its title and its first text line.
 struct PageText {
@@ -31,33 +25,20 @@ PageText page_of(const std::string& file, int k) {
   return {file.substr(at, title_end - at), file.substr(text, file.find("\r\n", text) - text)};
 }
 
-// The characters of n cells from (x, y); anything outside ASCII as '?'.
-std::string cells(e2e::Terminal& t, int x, int y, int n) {
-  std::string s;
-  for (int i = 0; i < n; i++) {
-    uint32_t c = t.cell(x + i, y).chars[0];
-    s += c == 0 ? ' ' : c < 128 ? char(c) : '?';
-  }
-  return s;
-}
-
 bool same_background(e2e::Terminal& t, int x1, int y1, int x2, int y2) {
   VTermScreenCell a = t.cell(x1, y1), b = t.cell(x2, y2);
   return vterm_color_is_equal(&a.bg, &b.bg);
 }
 
+// The main screen, on channel 1's Receive column.
 void start_main_screen(e2e::Terminal& t) {
-  ASSERT_TRUE(t.wait_text("Press any key to start."));
-  t.key(e2e::ENTER);
+  e2e::to_main_screen(t);
   ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu  F2:Frequency List"));
 }
 
-void leave(e2e::Terminal& t) {
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.exit_code(), 0);
+// F3 and Ok, and the terminal as it was.
+void leave_restored(e2e::Terminal& t) {
+  e2e::leave(t);
   EXPECT_EQ(t.restore_problem(), "");
 }
 
@@ -90,7 +71,7 @@ TEST(HelpE2E, F1OnTheReceiveColumnOpensItsPageThenTheChannelInformationIndex) {
   ASSERT_TRUE(t.wait_gone("Channel Information Index"));
   ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu  F2:Frequency List"));
   EXPECT_EQ(without_clock(t), main_screen);
-  leave(t);
+  leave_restored(t);
 }
 
 TEST(HelpE2E, AHelpFileRemovedBeforeTheFirstF1IsReportedAndReadOnceItIsBack) {
@@ -113,7 +94,7 @@ TEST(HelpE2E, AHelpFileRemovedBeforeTheFirstF1IsReportedAndReadOnceItIsBack) {
   ASSERT_TRUE(t.wait_row(8, "< Frequency Receive/Transmit >"));
   t.key(e2e::ESC);
   ASSERT_TRUE(t.wait_gone("Frequency Receive/Transmit >"));
-  leave(t);
+  leave_restored(t);
 }
 
 }  // namespace

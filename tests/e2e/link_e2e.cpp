@@ -60,12 +60,6 @@ struct SimulatedRadio {
   }
 };
 
-void start(e2e::Terminal& t) {
-  ASSERT_TRUE(t.wait_text("Press any key to start."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
-}
-
 // The first item of each pull-down, in the order Right goes through them.
 const char* const PULLDOWN_FIRST_ITEMS[] = {
     "Load", "Model Confirm", "Key assignment", "Read from radio", "Communication port", "General help"};
@@ -101,15 +95,6 @@ void read_radio(e2e::Terminal& t) {
   ASSERT_TRUE(t.wait_row(7, "146.52"));
 }
 
-// F3 and Ok: the program ends.
-void leave(e2e::Terminal& t) {
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.exit_code(), 0);
-}
-
 // Whether another open of the device finds it in exclusive mode: 1 or 0, -1 when the device
 // cannot be opened (a user other than root is kept out by the exclusive mode itself).
 int exclusive(const char* device) {
@@ -129,7 +114,7 @@ TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   e2e::Launch launch;
   launch.args = {"--com1", radio.device};
   e2e::Terminal t(launch);
-  start(t);
+  e2e::to_main_screen(t);
 
   // The main screen with the radio's channels, the cursor on channel 1.
   read_radio(t);
@@ -158,19 +143,64 @@ TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   EXPECT_EQ(written.substr(0x3D8), demo.substr(0x3D8));
   EXPECT_NE(written, demo);
 
-  leave(t);
+  e2e::leave(t);
+}
+
+// Memory-map mode: the keyword and the key file in the help path A:\VRC38T. A byte of channel 1
+// and one among the tuning values change; a write takes the first to the radio, not the second.
+TEST(LinkE2E, TheMemoryMapChangesBytesAndAWriteTakesThoseBelowTheTuningValues) {
+  std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
+  ASSERT_EQ(demo.size(), 1024u);
+  ASSERT_EQ(demo.substr(0x10, 4), std::string("\x00\x20\x65\x14", 4));  // 146.52 MHz
+  ASSERT_EQ(uint8_t(demo[0x3FF]), 0xFF);
+  SimulatedRadio radio(demo);
+  e2e::Launch launch;
+  launch.args = {"--com1", radio.device, "memmap"};
+  launch.files = {{"data/vrc38t/A/VRC38T/vrc38t.kdf", VRC38T_ACCESS_CODE}};
+  e2e::Terminal t(launch);
+  e2e::to_main_screen(t);
+  read_radio(t);
+
+  program_item(t, "m");
+  ASSERT_TRUE(t.wait_row(2, "Memory Map"));
+  ASSERT_TRUE(t.wait_row(20, "01_ │ 00 20 65 14 00 20 65 14"));
+  t.key(e2e::UP);
+  t.key(e2e::RIGHT);
+  t.type("25");
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(4, "[012]"));
+  EXPECT_NE(t.row(20).find("01_ │ 00 25 65 14 00 20 65 14"), std::string::npos) << t.screen();
+  t.key(e2e::END);
+  t.type("5a");
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(6, "3F_ │ 5A 05 23 32 FF FF FF 91 3C 46 FF FF FF FF FF 5A"));
+  t.key(e2e::ESC);
+  // The main screen: channel 1 receives on 146.525 MHz now.
+  ASSERT_TRUE(t.wait_row(7, "146.52500 146.52000"));
+
+  program_item(t, "w");
+  ASSERT_TRUE(t.wait_text("Write data to the radio."));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_text("Done writing the PC data."));
+  t.key(e2e::ENTER);
+  std::string written = read_file(radio.eeprom);
+  std::string expected = demo;
+  expected[0x11] = '\x25';
+  EXPECT_EQ(written, expected);  // 0x3FF is still the radio's own 0xFF
+
+  e2e::leave(t);
 }
 
 TEST(LinkE2E, DemoStartsTheSimulatedRadioAndStopsItOnExit) {
   e2e::Launch launch;
   launch.args = {"--demo"};
   e2e::Terminal t(launch);
-  start(t);
+  e2e::to_main_screen(t);
   read_radio(t);
   std::string radio = t.data_home() + "/vrc38t/demo-radio.eep";
   EXPECT_EQ(read_file(radio), read_file(VRC38T_DATA_DIR "/demo.eep"));
 
-  leave(t);
+  e2e::leave(t);
   // No ht880-sim serves the demo radio any more.
   bool running = false;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -195,7 +225,7 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
     e2e::Launch launch;
     launch.args = c.args;
     e2e::Terminal t(launch);
-    start(t);
+    e2e::to_main_screen(t);
     start_read(t);
     ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
     EXPECT_NE(t.row(24).find(c.reason), std::string::npos) << t.screen();
@@ -223,7 +253,7 @@ TEST(LinkE2E, ThePortIsRaw9600Bits8N2WhileOpenAndFreeForTheNextProgramAfterwards
   e2e::Launch launch;
   launch.args = {"--com1", device};
   e2e::Terminal t(launch);
-  start(t);
+  e2e::to_main_screen(t);
   start_read(t);
   ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
   // The dialog is up before the link closes: the port is still the program's.
@@ -246,7 +276,7 @@ TEST(LinkE2E, ThePortIsRaw9600Bits8N2WhileOpenAndFreeForTheNextProgramAfterwards
   t.type("c");
   ASSERT_TRUE(t.wait_gone("Check connection"));
   EXPECT_EQ(exclusive(device), 0);  // the next program may open it
-  leave(t);
+  e2e::leave(t);
   close(master);
 }
 
@@ -269,7 +299,7 @@ TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsF
     e2e::Launch launch;
     launch.args = {"--com1", radio.device};
     e2e::Terminal t(launch);
-    start(t);
+    e2e::to_main_screen(t);
     start_read(t);
     ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
     EXPECT_NE(t.row(24).find("Device or resource busy"), std::string::npos) << t.row(24);

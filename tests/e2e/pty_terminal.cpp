@@ -229,15 +229,6 @@ bool Terminal::read_some(int ms) {
   return false;
 }
 
-void Terminal::pump(int ms) {
-  int64_t deadline = now_ms() + ms;
-  for (;;) {
-    int64_t left = deadline - now_ms();
-    if (left <= 0) return;
-    read_some(int(left));
-  }
-}
-
 bool Terminal::wait_until(int ms, bool (*done)(Terminal*, const void*), const void* arg,
                           const std::string& what) {
   int64_t deadline = now_ms() + ms;
@@ -599,6 +590,36 @@ bool Terminal::suspend() {
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void to_main_screen(Terminal& t) {
+  ASSERT_TRUE(t.wait_text("Press any key to start."));
+  t.key(ENTER);
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+}
+
+void leave(Terminal& t) {
+  t.key(F3);
+  ASSERT_TRUE(t.wait_text("Return to Dos !"));
+  t.key(ENTER);
+  ASSERT_TRUE(t.wait_exit());
+  EXPECT_EQ(t.exit_code(), 0);
+}
+
+std::string without_clock(Terminal& t) {
+  std::string s;
+  for (int y = 0; y < 25; y++)
+    if (y != 23) s += t.row(y) + "\n";
+  return s;
+}
+
+std::string cells(Terminal& t, int x, int y, int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) {
+    uint32_t c = t.cell(x + i, y).chars[0];
+    s += c == 0 ? ' ' : c < 128 ? char(c) : '?';
+  }
+  return s;
 }
 
 }  // namespace e2e

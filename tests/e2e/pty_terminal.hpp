@@ -112,8 +112,6 @@ struct Terminal {
   bool wait_text(const std::string& text, int ms = WAIT_MS);
   bool wait_row(int y, const std::string& text, int ms = WAIT_MS);
   bool wait_gone(const std::string& text, int ms = WAIT_MS);
-  // Takes output for ms milliseconds (to let a program that should do nothing show it does not).
-  void pump(int ms);
 
   // The program.
   void resize(int cols, int rows);  // the terminal changes size (SIGWINCH)
@@ -169,5 +167,14 @@ struct Terminal {
 
 // The whole content of a file the program wrote, "" when there is none.
 std::string read_file(const std::string& path);
+
+// From the start screen to the main screen.
+void to_main_screen(Terminal& t);
+// F3 and Ok: the program ends (with status 0).
+void leave(Terminal& t);
+// Rows 0..22 and 24 of the screen: all but the clock's row, which moves on by itself.
+std::string without_clock(Terminal& t);
+// The characters of n cells from (x, y); anything outside ASCII as '?'.
+std::string cells(Terminal& t, int x, int y, int n);
 
 }  // namespace e2e

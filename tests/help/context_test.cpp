@@ -200,6 +200,12 @@ TEST_F(Context, F1OnEveryScreenOpensThePageOrListOfItsHelpContext) {
          key(KEY_ENTER);
        },
        "Write data to the radio.", topic("Write To Radio")},
+      {"the memory map",
+       [] {
+         menu_item(3, 3)();
+         key(KEY_ENTER);
+       },
+       "Memory Map", index("< Program Index >", "Read From Radio"), memmap},
       {"Clear EEPROM, the confirmation",
        [] {
          menu_item(3, 4)();

@@ -5,7 +5,7 @@
 
 #include "frame/state.hpp"
 #include "host/clock.hpp"
-#include "link/protocol.hpp"
+#include "link/transfer.hpp"
 #include "link/serial_link.hpp"
 #include "support/harness.hpp"
 #include "support/headless.hpp"

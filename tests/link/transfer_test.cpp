@@ -6,7 +6,7 @@
 
 #include "frame/state.hpp"
 #include "host/video.hpp"
-#include "link/protocol.hpp"
+#include "link/transfer.hpp"
 #include "model/image.hpp"
 #include "screen/keys.hpp"
 #include "setup/colours.hpp"

@@ -1,5 +1,5 @@
 // The date-and-time field on row 23, kept current by the key reader's wait.
-#include "editors/clock.hpp"
+#include "editors/clock_line.hpp"
 #include "screen/layers.hpp"
 #include "screen_fixture.hpp"
 #include "support/headless.hpp"

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "frame/state.hpp"
+#include "frame/wiring.hpp"
 #include "host/files.hpp"
 #include "support/headless.hpp"
 
@@ -71,6 +72,7 @@ void reset() {
   reset_files();
   map_drive('A', temp_drive.c_str());
   g = State{};
+  wire_program();
 }
 
 void settle() {

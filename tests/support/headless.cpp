@@ -146,6 +146,8 @@ uint64_t tick_start_us(uint32_t tick) {
 
 uint32_t ticks() { return ticks_at(virtual_us()); }
 
+uint64_t clock_us() { return virtual_us(); }
+
 void wait_until_tick(uint32_t tick) {
   std::lock_guard lock(host.m);
   if (ticks_at(host.us) >= tick) return;

@@ -131,6 +131,8 @@ int serial_open(int port) {
 
 const char* serial_error() { return line.error; }
 
+const char* port_device(int) { return "the test line"; }
+
 void serial_close() {
   if (!line.open) return;
   pump();

@@ -226,6 +226,7 @@ int term_open(const TermOptions& options) {
 
   install_handlers();
   atexit(term_close);
+  frontend = FrontendHooks{tty_show_page, tty_before_shell, tty_after_shell};
   tty.opened = true;
   tty_enter();
 

@@ -9,6 +9,7 @@
 #include "host/term/key_decoder.hpp"
 #include "host/term/key_queue.hpp"
 #include "host/term/renderer.hpp"
+#include "host/posix/posix.hpp"
 #include "host/term/term.hpp"
 #include "host/video.hpp"
 
@@ -57,6 +58,8 @@ void tty_resume();  // the modes set again after the process was stopped with th
 void tty_check_size();
 // Draws what changed on the page since it was last drawn; every wait calls it first.
 void tty_show_page();
-int64_t monotonic_ms();
+// The shell escape's hand-over of the terminal, the hooks the POSIX shell calls.
+void tty_before_shell();
+void tty_after_shell();
 // Takes what the terminal has sent without waiting; decodes it into the keyboard buffer.
 void tty_read_input();

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "host/clock.hpp"
-#include "host/term/tty.hpp"
+#include "host/posix/posix.hpp"
 
 static int64_t now_ns() {
   timespec t;
@@ -15,6 +15,8 @@ static const int64_t start_ns = now_ns();
 
 int64_t monotonic_ms() { return now_ns() / 1000000; }
 
+uint64_t clock_us() { return uint64_t(now_ns() - start_ns) / 1000; }
+
 // A tick is 65536 / 1193180 s, as the PC's timer counts them.
 uint32_t ticks() {
   unsigned __int128 ns = uint64_t(now_ns() - start_ns);
@@ -23,7 +25,7 @@ uint32_t ticks() {
 
 void wait_until_tick(uint32_t tick) {
   if (int32_t(tick - ticks()) <= 0) return;
-  tty_show_page();
+  frontend_show_page();
   // The first nanosecond of that tick, counted from the same start.
   unsigned __int128 ns = (unsigned __int128)tick * 65536ull * 1000000000ull;
   int64_t at = start_ns + int64_t((ns + 1193180 - 1) / 1193180);

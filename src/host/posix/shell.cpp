@@ -1,28 +1,13 @@
-// The shell escape: the terminal handed to the user's shell in its normal modes, then taken back.
+// The shell escape: the front end hands its terminal to the user's shell, then takes it back.
 #include <cerrno>
 #include <csignal>
-#include <string>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "host/shell.hpp"
-#include "host/term/cp437.hpp"
-#include "host/term/tty.hpp"
-
-// The page's rows above the cursor, as plain text on the normal screen: the program's word to the
-// user ("Type EXIT to return ...") stays above the shell's prompt, as it did on one screen.
-static void print_rows_above_cursor() {
-  std::string text;
-  for (int y = 0; y < tty.cursor_row && y < SCREEN_ROWS; y++) {
-    std::string line;
-    for (int x = 0; x < SCREEN_COLS; x++) line += cp437_glyph(tty.page[(y * SCREEN_COLS + x) * 2]);
-    line.erase(line.find_last_not_of(' ') + 1);
-    text += line + "\r\n";
-  }
-  tty_write(text.data(), text.size());
-}
+#include "host/posix/posix.hpp"
 
 int run_shell() {
   const char* shell = getenv("SHELL");
@@ -30,8 +15,7 @@ int run_shell() {
   int report[2];  // the child writes errno here when the shell cannot be started
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
 
-  tty_leave();
-  print_rows_above_cursor();
+  if (frontend.before_shell) frontend.before_shell();
   // Ctrl+C and Ctrl+\ in the shell reach the whole foreground group: they are the shell's.
   struct sigaction ignore {
   }, old_int, old_quit;
@@ -65,9 +49,6 @@ int run_shell() {
 
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
-  tty_enter();
-  renderer_reset(&tty.renderer, RenderMode(tty.renderer.mode));
-  tty_resized = 1;  // the size may have changed meanwhile
-  tty_check_size();
+  if (frontend.after_shell) frontend.after_shell();
   return started ? 0 : -1;
 }

@@ -1,4 +1,4 @@
-#include "editors/clock.hpp"
+#include "editors/clock_line.hpp"
 
 #include <cstdio>
 

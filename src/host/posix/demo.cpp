@@ -1,5 +1,5 @@
 // The demo radio: ht880-sim started on a pseudo-terminal and stopped with the program.
-#include "host/term/demo.hpp"
+#include "host/posix/demo.hpp"
 
 #include <cerrno>
 #include <csignal>

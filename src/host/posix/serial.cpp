@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "host/clock.hpp"
-#include "host/term/tty.hpp"
+#include "host/posix/posix.hpp"
 
 static char ports[2][256];
 static int line = -1;
@@ -22,6 +22,8 @@ void map_port(int port, const char* device) {
   if (port < 0 || port > 1) return;
   std::snprintf(ports[port], sizeof ports[port], "%s", device ? device : "");
 }
+
+const char* port_device(int port) { return port >= 0 && port <= 1 ? ports[port] : ""; }
 
 int mapped_ports() { return (ports[0][0] != 0) + (ports[1][0] != 0); }
 
@@ -145,7 +147,7 @@ void serial_wait(uint32_t tick, bool for_write) {
     }
     // Whole ticks to go, and the last one in steps of 5 ms: a deadline is met within 5 ms.
     int ms = int(tick - now - 1) * 54 + 5;
-    tty_show_page();
+    frontend_show_page();
     pollfd p = {line, short(for_write ? POLLOUT : POLLIN), 0};
     int r = poll(&p, 1, ms);
     if (r < 0 && errno != EINTR) return;
