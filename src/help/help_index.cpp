@@ -1,6 +1,8 @@
 // The index lists of the help, their titles and entries as they stand.
 #include "help/help_index.hpp"
 
+#include <iterator>
+
 #include "frame/state.hpp"
 
 #define PAGE(name, page) \
@@ -87,7 +89,7 @@ static const HelpEntry colour_entries[] = {
     PAGE("Help Window Color", TOPIC_COLOUR_ROLE + 7),
 };
 
-#define ENTRIES(a) a, int(sizeof a / sizeof a[0])
+#define ENTRIES(a) a, int(std::size(a))
 
 const HelpList help_lists[] = {
     {PATH_GENERAL_INDEX, "< General Index >", ENTRIES(general_entries)},
@@ -104,7 +106,7 @@ const HelpList help_lists[] = {
     {PATH_DISPLAY_COLOUR, "< Display Color Index >", ENTRIES(display_entries)},
     {PATH_COLOUR_ROLES, "< Display Color Index >", ENTRIES(colour_entries)},
 };
-const int help_list_count = int(sizeof help_lists / sizeof help_lists[0]);
+const int help_list_count = int(std::size(help_lists));
 
 const HelpList* help_list(uint16_t code) {
   for (const HelpList& list : help_lists)
