@@ -1,9 +1,13 @@
 // vrc38t: the host options and configuration, the drives and the terminal; then the program.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/cli.hpp"
+#include "files/backup.hpp"
 #include "frame/program.hpp"
 #include "host/config.hpp"
 #include "host/files.hpp"
@@ -11,10 +15,11 @@
 #include "host/serial.hpp"
 #include "host/posix/demo.hpp"
 #include "host/term/term.hpp"
+#include "link/trace.hpp"
 
 int main(int argc, char** argv) {
   HostOptions opt;
-  int status = parse_host_options(argc, argv, opt, std::cout, std::cerr);
+  int status = parse_host_options(argc, argv, opt, std::cout, std::cerr, cli_commands);
   if (status >= 0) return status;
   if (opt.list_ports) {
     list_serial_ports(stdout);
@@ -48,7 +53,20 @@ int main(int argc, char** argv) {
     }
   }
   for (int i = 0; i < 2; i++) map_port(i, cfg.com[i].c_str());
+  set_backup_directory(cfg.backup_dir.c_str());
+  if (!opt.trace.empty() && trace_start(opt.trace.c_str()) != 0) {
+    std::fprintf(stderr, "vrc38t: --trace %s: %s\n", opt.trace.c_str(), std::strerror(errno));
+    demo_stop();
+    return 2;
+  }
   TermOptions term{cfg.mono, mapped_ports(), !cfg.drives[0].empty() + !cfg.drives[1].empty()};
+  if (opt.args.size() > 1 && is_cli_command(opt.args[1])) {
+    term_describe(term);
+    status = cli_main(opt.args);
+    trace_stop();
+    demo_stop();
+    return status;
+  }
   if (term_open(term) != 0) {
     demo_stop();
     return 1;
@@ -59,6 +77,7 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
   program_main(int(args.size() - 1), args.data());
   term_close();
+  trace_stop();
   demo_stop();
   return 0;
 }

@@ -31,7 +31,7 @@ void set_default_settings() {
   set_field(g.frame.help_file, sizeof g.frame.help_file, "VRC38T.HLP");
   g.setup.com_port = 0;
   g.frame.exit_flag = 0;
-  g.setup.colour_mode = 1;
+  g.setup.colour_mode = COLOUR_MODE_BLACK_WHITE;
 }
 
 void settings_load() {
@@ -58,11 +58,7 @@ void settings_load() {
   memset(g.frame.help_path, 0, sizeof g.frame.help_path);
   memcpy(g.frame.help_path, record + REC_HELP_PATH, REC_PATH_BYTES);
 
-  if (g.screen.mono) g.setup.colour_mode = 1;
-  if (g.setup.colour_mode == 1)
-    black_white_set();
-  else
-    apply_colour_table();
+  set_colour_mode(g.screen.mono ? COLOUR_MODE_BLACK_WHITE : g.setup.colour_mode);
 }
 
 static void build_settings_record(uint8_t* record) {

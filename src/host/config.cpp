@@ -112,6 +112,22 @@ static int read_display(const toml::table& t, const std::string& path, HostConfi
   return 0;
 }
 
+static int read_backup(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
+  for (auto&& [k, v] : t) {
+    if (k.str() != "directory") {
+      error = where(path, k.source()) + "[backup] has '" + std::string(k.str()) +
+              "': the only setting is directory";
+      return -1;
+    }
+    if (!v.is_string() || v.as_string()->get().empty()) {
+      error = where(path, k.source()) + "[backup] directory must be a directory name in quotes";
+      return -1;
+    }
+    cfg.backup_dir = host_path(v.as_string()->get());
+  }
+  return 0;
+}
+
 int parse_host_config(const std::string& text, const std::string& path, HostConfig& cfg, std::string& error) {
   toml::table doc;
   try {
@@ -127,10 +143,11 @@ int parse_host_config(const std::string& text, const std::string& path, HostConf
         : name == "ports"   ? read_ports
         : name == "printer" ? read_printer
         : name == "display" ? read_display
+        : name == "backup"  ? read_backup
                             : nullptr;
     if (!reader) {
       error = where(path, k.source()) + "unknown setting '" + std::string(name) +
-              "': the tables are [drives], [ports], [printer] and [display]";
+              "': the tables are [drives], [ports], [printer], [display] and [backup]";
       return -1;
     }
     if (!v.is_table()) {

@@ -6,6 +6,7 @@
 #include "link/transfer.hpp"
 #include "menus/menu_actions.hpp"
 #include "screen/help_context.hpp"
+#include "setup/setup_dialogs.hpp"
 
 #define V "\xB3"  // │
 
@@ -40,9 +41,9 @@ static const MenuItem program_items[] = {
 };
 
 static const MenuItem setup_items[] = {
-    {V " Communication port " V, 2, 'C', 30, PATH_SETUP, TOPIC_COMMUNICATION_PORT, nullptr},
-    {V " Display color      " V, 3, 'D', 30, PATH_DISPLAY_COLOUR, TOPIC_INDEX, nullptr},
-    {V " Help path          " V, 4, 'H', 30, PATH_SETUP, TOPIC_HELP_PATH, nullptr},
+    {V " Communication port " V, 2, 'C', 30, PATH_SETUP, TOPIC_COMMUNICATION_PORT, port_dialog},
+    {V " Display color      " V, 3, 'D', 30, PATH_DISPLAY_COLOUR, TOPIC_INDEX, display_colour_dialog},
+    {V " Help path          " V, 4, 'H', 30, PATH_SETUP, TOPIC_HELP_PATH, help_path_dialog},
 };
 
 static const MenuItem help_items[] = {

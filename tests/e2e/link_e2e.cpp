@@ -234,6 +234,34 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
   }
 }
 
+// With two ports mapped the read talks on the one the port dialog chose, and the choice is kept
+// for the next start.
+TEST(LinkE2E, TheNextReadTalksOnTheComPortChosenInTheSetup) {
+  SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+  ASSERT_EQ(radio.device.rfind("/dev/", 0), 0u) << radio.device;
+  e2e::Launch launch;
+  launch.args = {"--com1", "/dev/vrc38t-no-such-port", "--com2", radio.device};
+  e2e::Terminal t(launch);
+  e2e::to_main_screen(t);
+  start_read(t);
+  ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+  EXPECT_NE(t.row(24).find("/dev/vrc38t-no-such-port"), std::string::npos) << t.screen();
+  t.type("c");
+  ASSERT_TRUE(t.wait_gone("Check connection"));  // back in the Program menu
+  ASSERT_TRUE(t.wait_row(2, "Read from radio"));
+  t.key(e2e::RIGHT);
+  ASSERT_TRUE(t.wait_row(2, "Communication port"));
+  t.type("c");
+  ASSERT_TRUE(t.wait_text("Setup Communication Port"));
+  t.type("2");
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  read_radio(t);
+  e2e::leave(t);
+  std::string bk = read_file(t.cwd() + "/VRC38T.BK");
+  ASSERT_EQ(bk.size(), 80u);
+  EXPECT_EQ(bk[11], 1);
+}
+
 // A line nobody answers on, which the test holds as a new pseudo-terminal is left (cooked, echo,
 // hang-up on close, 38400 bit/s) with flow control and one stop bit on top.
 TEST(LinkE2E, ThePortIsRaw9600Bits8N2WhileOpenAndFreeForTheNextProgramAfterwards) {

@@ -310,6 +310,7 @@ std::string Terminal::modes_problem() {
   if (modes_.alternate) return "the terminal still shows the alternate screen";
   if (last("\x1b[>27u") >= 0 && last("\x1b[<u") < last("\x1b[>27u"))
     return "the kitty keyboard mode was not popped";
+  if (last("\x1b]4;") >= 0 && last("\x1b]104") < last("\x1b]4;")) return "the palette was not given back";
   if (!modes_.cursor_visible) return "the cursor was left hidden";
   if (last("\x1b[?7l") > last("\x1b[?7h")) return "automatic wrap was left off";
   termios t;
