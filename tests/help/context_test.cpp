@@ -206,6 +206,42 @@ TEST_F(Context, F1OnEveryScreenOpensThePageOrListOfItsHelpContext) {
          key(KEY_ENTER);
        },
        "Memory Map", index("< Program Index >", "Read From Radio"), memmap},
+      {"the port dialog",
+       [] {
+         menu_item(4, 0)();
+         key(KEY_ENTER);
+       },
+       "Setup Communication Port", topic("Communication Port")},
+      {"the colour mode dialog on Black & White",
+       [] {
+         menu_item(4, 1)();
+         key(KEY_ENTER);
+       },
+       "Display Color Mode", topic("Black Color")},
+      {"the colour mode dialog on Color",
+       [] {
+         menu_item(4, 1)();
+         keys({KEY_ENTER, KEY_LEFT});
+       },
+       "Display Color Mode", index("< Display Color Index >", "Display Back Color")},
+      {"the colour dialog, display back color",
+       [] {
+         menu_item(4, 1)();
+         keys({KEY_ENTER, KEY_LEFT, KEY_ENTER});
+       },
+       "Setup Display Color", topic("Display Back Color")},
+      {"the colour dialog, help window color",
+       [] {
+         menu_item(4, 1)();
+         keys({KEY_ENTER, KEY_LEFT, KEY_ENTER, KEY_UP});
+       },
+       "Setup Display Color", topic("Help Window Color")},
+      {"the help path dialog",
+       [] {
+         menu_item(4, 2)();
+         key(KEY_ENTER);
+       },
+       "Drive & Path", topic("Help Path")},
       {"Clear EEPROM, the confirmation",
        [] {
          menu_item(3, 4)();
