@@ -120,9 +120,11 @@ int cli_main(const std::vector<std::string>& args) {
   std::vector<std::string> argv(args.rbegin(), args.rend() - 1);  // CLI11 takes them reversed
   try {
     app.parse(argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    int status = app.exit(e);
-    return status == 0 ? 0 : 2;
+    std::fprintf(stderr, "vrc38t: %s (vrc38t %s --help)\n", e.what(), args.size() > 1 ? args[1].c_str() : "");
+    return 2;
   }
   if (read->parsed()) return run_read(r);
   if (write->parsed()) return run_write(r);

@@ -17,3 +17,9 @@ void model_name(char* text) {
   static const char* const names[] = {"HT-880V", "HT-880U", "HT-    "};
   std::snprintf(text, MODEL_NAME_SIZE, "%s", names[model_index()]);
 }
+
+void destination_text(char* text) {
+  text[0] = char(g.model.edit[DESTINATION_FIRST]);
+  text[1] = char(g.model.edit[DESTINATION_SECOND]);
+  text[2] = 0;
+}

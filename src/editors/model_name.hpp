@@ -7,3 +7,8 @@ constexpr int MODEL_NAME_SIZE = 8;
 int model_index();
 // "HT-880V", "HT-880U", or "HT-    " for an unknown code; text holds MODEL_NAME_SIZE bytes.
 void model_name(char* text);
+
+constexpr int DESTINATION_TEXT_SIZE = 3;
+// The destination code in display order (byte 0x3D1, then 0x3D0); text holds
+// DESTINATION_TEXT_SIZE bytes. A zero byte ends the text there.
+void destination_text(char* text);

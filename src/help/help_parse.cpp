@@ -87,7 +87,7 @@ void parse_help_pages() {
   int32_t i = 0;
   while (i < h.size && b[i] != 0) i++;
   while (i < h.size && h.page_count < HELP_PAGES) {
-    HelpPage& p = h.pages[h.page_count];
+    HelpTableEntry& p = h.pages[h.page_count];
     i++;  // the NUL that starts the page
     int len = 0;
     for (; i < h.size && b[i] != '\n' && b[i] != 0; i++)

@@ -7,7 +7,7 @@ constexpr int HELP_BUFFER_SIZE = 64000;  // at most this many bytes of the help 
 constexpr int HELP_PAGES = 120;          // pages beyond the 120th are ignored
 constexpr int HELP_TITLE_MAX = 40;       // characters of a page title beyond the 40th are ignored
 
-struct HelpPage {
+struct HelpTableEntry {
   char title[HELP_TITLE_MAX + 1];
   int32_t start;  // offset of the page's first text line in the help buffer
   int32_t lines;  // line count; pages 0 and 1 count the separator slots of the full-screen viewer
@@ -22,7 +22,7 @@ struct HelpState {
   uint8_t ended;
   int32_t size;  // bytes in the buffer
   int16_t page_count;
-  HelpPage pages[HELP_PAGES];
+  HelpTableEntry pages[HELP_PAGES];
   // The file as read, then a NUL that ends the last page even when the file filled the buffer.
   uint8_t buffer[HELP_BUFFER_SIZE + 1];
 };

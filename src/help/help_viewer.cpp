@@ -6,6 +6,7 @@
 #include "frame/state.hpp"
 #include "help/help_file.hpp"
 #include "help/help_index.hpp"
+#include "print/print.hpp"
 #include "host/video.hpp"
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"
@@ -97,7 +98,12 @@ void full_screen_viewer(int page) {
       case CMD_HOME: top = 0; break;
       case CMD_END: top = last; break;
       case CMD_F5:
-        // The print of the page comes with the printing.
+        print_help_dialog(HELP_PRINT_LAYER, help_page_title(page), help_text_line(page, 0),
+                          help_line_count(page));
+        if (s.command == CMD_ESC) {
+          discard_layer(VIEWER_LAYER);
+          return;
+        }
         break;
       case CMD_ESC: discard_layer(VIEWER_LAYER); return;
       case CMD_ALT_TAP:

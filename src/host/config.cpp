@@ -85,13 +85,24 @@ static int read_ports(const toml::table& t, const std::string& path, HostConfig&
   return 0;
 }
 
+// The destination: "cups" (the CUPS default destination), "cups:NAME" or "file:PATH".
 static int read_printer(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
   for (auto&& [k, v] : t) {
-    if (!v.is_string()) {
-      error = where(path, k.source()) + "[printer] " + std::string(k.str()) + " must be text in quotes";
+    if (k.str() != "destination") {
+      error = where(path, k.source()) + "[printer] has '" + std::string(k.str()) +
+              "': the only setting is destination";
       return -1;
     }
-    cfg.printer.emplace_back(std::string(k.str()), v.as_string()->get());
+    std::string d = v.is_string() ? v.as_string()->get() : "";
+    if (d.starts_with("file:") && d.size() > 5) {
+      cfg.printer = "file:" + host_path(d.substr(5));
+    } else if (d == "cups" || (d.starts_with("cups:") && d.size() > 5)) {
+      cfg.printer = d;
+    } else {
+      error =
+          where(path, k.source()) + "[printer] destination must be \"cups\", \"cups:QUEUE\" or \"file:PATH\"";
+      return -1;
+    }
   }
   return 0;
 }

@@ -3,13 +3,11 @@
 // where printing goes and the display. Read once at start, before the terminal is touched.
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 struct HostConfig {
-  std::string drives[26];  // host directory of drive A:..Z:, "" when unmapped
-  std::string com[2];      // device of COM1 and COM2, "" when unmapped
-  std::vector<std::pair<std::string, std::string>> printer;  // [printer] keys and values, by key
+  std::string drives[26];        // host directory of drive A:..Z:, "" when unmapped
+  std::string com[2];            // device of COM1 and COM2, "" when unmapped
+  std::string printer = "cups";  // destination: "cups", "cups:NAME" or "file:PATH" (made absolute)
   bool mono = false;
   std::string backup_dir;  // [backup] directory, "" for A:\VRC38T\BACKUP
 };

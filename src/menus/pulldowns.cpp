@@ -15,7 +15,7 @@ static const MenuItem file_items[] = {
     {V " Save(=F4)  " V, 3, 'S', 2, PATH_FILE, TOPIC_SAVE, save_item},
     {V " save As    " V, 4, 'A', 7, PATH_FILE, TOPIC_SAVE_AS, file_save_as},
     {V " Delete     " V, 5, 'D', 2, PATH_FILE, TOPIC_DELETE, file_delete},
-    {V " Print(=F5) " V, 7, 'P', 2, PATH_FILE, TOPIC_PRINT, nullptr},
+    {V " Print(=F5) " V, 7, 'P', 2, PATH_FILE, TOPIC_PRINT, print_item},
     {V " Go to dos  " V, 9, 'G', 2, PATH_FILE, TOPIC_GO_TO_DOS, go_to_dos_item},
     {V " eXit (=F3) " V, 10, 'X', 3, PATH_FILE, TOPIC_EXIT, exit_item},
 };

@@ -19,46 +19,11 @@
 #include <gtest/gtest.h>
 
 #include "e2e/pty_terminal.hpp"
+#include "e2e/simulated_radio.hpp"
 
 using e2e::read_file;
 
 namespace {
-
-// ht880-sim on a new pseudo-terminal, with its EEPROM in a file of a temporary directory.
-struct SimulatedRadio {
-  pid_t pid = -1;
-  std::string device;
-  char dir[40] = "/tmp/vrc38t-link-e2e-XXXXXX";
-  std::string eeprom;
-
-  explicit SimulatedRadio(const std::string& image) {
-    if (!mkdtemp(dir)) return;
-    eeprom = std::string(dir) + "/radio.eep";
-    std::ofstream(eeprom, std::ios::binary) << image;
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      execl(HT880_SIM_BIN, "ht880-sim", "--pty", "--eeprom", eeprom.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    char c;
-    pollfd p = {out[0], POLLIN, 0};
-    while (poll(&p, 1, e2e::WAIT_MS) == 1 && read(out[0], &c, 1) == 1 && c != '\n') device += c;
-    close(out[0]);
-  }
-  ~SimulatedRadio() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    unlink(eeprom.c_str());
-    rmdir(dir);
-  }
-};
 
 // The first item of each pull-down, in the order Right goes through them.
 const char* const PULLDOWN_FIRST_ITEMS[] = {
@@ -109,7 +74,7 @@ int exclusive(const char* device) {
 TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
   ASSERT_EQ(demo.size(), 1024u);
-  SimulatedRadio radio(demo);
+  e2e::SimulatedRadio radio(demo);
   ASSERT_EQ(radio.device.rfind("/dev/", 0), 0u) << radio.device;
   e2e::Launch launch;
   launch.args = {"--com1", radio.device};
@@ -153,7 +118,7 @@ TEST(LinkE2E, TheMemoryMapChangesBytesAndAWriteTakesThoseBelowTheTuningValues) {
   ASSERT_EQ(demo.size(), 1024u);
   ASSERT_EQ(demo.substr(0x10, 4), std::string("\x00\x20\x65\x14", 4));  // 146.52 MHz
   ASSERT_EQ(uint8_t(demo[0x3FF]), 0xFF);
-  SimulatedRadio radio(demo);
+  e2e::SimulatedRadio radio(demo);
   e2e::Launch launch;
   launch.args = {"--com1", radio.device, "memmap"};
   launch.files = {{"data/vrc38t/A/VRC38T/vrc38t.kdf", VRC38T_ACCESS_CODE}};
@@ -237,7 +202,7 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
 // With two ports mapped the read talks on the one the port dialog chose, and the choice is kept
 // for the next start.
 TEST(LinkE2E, TheNextReadTalksOnTheComPortChosenInTheSetup) {
-  SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+  e2e::SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
   ASSERT_EQ(radio.device.rfind("/dev/", 0), 0u) << radio.device;
   e2e::Launch launch;
   launch.args = {"--com1", "/dev/vrc38t-no-such-port", "--com2", radio.device};
@@ -315,7 +280,7 @@ TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsF
   } holders[] = {{"a lock", true, false}, {"exclusive mode", false, true}, {"both", true, true}};
   for (const auto& h : holders) {
     SCOPED_TRACE(h.name);
-    SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+    e2e::SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
     int holder = open(radio.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     if (h.lock) {

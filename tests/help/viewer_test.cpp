@@ -141,6 +141,34 @@ TEST_F(Viewer, AltAndF1PutTheScreenBackEscLeavesThePicture) {
   EXPECT_EQ(g.screen.hotkey_box, 0);
 }
 
+TEST_F(Viewer, F5PrintsThePageWithoutItsSeparators) {
+  open_general(25);
+  key(KEY_PGDN);
+  key(key_f(5));
+  EXPECT_NE(screen().find("Help file print out."), std::string::npos) << screen();
+  key(KEY_ENTER);
+  EXPECT_NE(screen().find("Print out complete."), std::string::npos) << screen();
+  key(KEY_ENTER);
+  // Back in the viewer where it was.
+  EXPECT_EQ(viewer_row(0), padded("line 21", 76));
+  EXPECT_EQ(print_jobs(), 1);
+  std::string p = printed();
+  EXPECT_NE(p.find("        General Help\n\r\n\rline 1\n\rline 2\n\r"), std::string::npos) << p;
+  EXPECT_NE(p.find("line 20\n\rline 21\n\r"), std::string::npos) << p;  // no separator between
+  EXPECT_NE(p.find("line 25\n\r\f"), std::string::npos) << p;
+  EXPECT_EQ(p.find("File Name"), std::string::npos) << p;  // from the Help menu
+
+  // Esc in the print dialog leads to the main screen: the viewer closes too.
+  key(key_f(5));
+  key(KEY_ESC);
+  EXPECT_EQ(g.screen.command, CMD_ESC);
+  EXPECT_EQ(print_jobs(), 1);
+  EXPECT_EQ(g.screen.hotkey_box, 0);
+  key(KEY_F1);  // the viewer again: its layers were given back
+  EXPECT_EQ(text(4, 1, 16), "< General Help >");
+  EXPECT_EQ(console(), "");
+}
+
 TEST_F(Viewer, TopicWindowShowsSixLinesWithScrollMarks) {
   std::vector<HelpPageText> pages = plain_pages();
   pages[21] = {"Frequency Receive/Transmit", numbered_lines(8, "text ")};
