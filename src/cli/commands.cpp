@@ -11,9 +11,11 @@
 #include "files/data_format.hpp"
 #include "frame/state.hpp"
 #include "host/files.hpp"
+#include "model/image.hpp"
 #include "model/layout.hpp"
+#include "print/print.hpp"
 
-const std::vector<std::string> cli_commands = {"read", "write", "verify", "diff"};
+const std::vector<std::string> cli_commands = {"read", "write", "verify", "show", "diff"};
 
 bool is_cli_command(const std::string& word) {
   for (const std::string& c : cli_commands)
@@ -77,6 +79,28 @@ static int run_verify(const Request& r) {
   return n == 0 ? 0 : 1;
 }
 
+// The report's bytes on stdout with plain LF line ends: the printer's CR and FF left out.
+static void put_plain(const char* bytes, int count) {
+  for (int i = 0; i < count; i++)
+    if (bytes[i] != '\r' && bytes[i] != '\f') std::putchar(bytes[i]);
+}
+
+static int run_show(const Request& r) {
+  if (!r.file.empty()) {
+    if (int e = load_file(r.file, g.model.image)) return e;
+    std::string name = r.file.substr(r.file.rfind('/') + 1);
+    std::snprintf(g.frame.data_file, sizeof g.frame.data_file, "%s", name.c_str());
+  } else if (choose_port(r.port) || read_radio(g.model.image, false)) {
+    return 1;
+  } else {
+    std::snprintf(g.frame.data_file, sizeof g.frame.data_file, "(the radio)");
+  }
+  unpack_image();
+  report_put = put_plain;
+  print_edit_data();
+  return 0;
+}
+
 static int run_diff(const Request& r) {
   uint8_t a[IMAGE_SIZE], b[IMAGE_SIZE];
   if (int e = load_file(r.file, a)) return e;
@@ -113,6 +137,11 @@ int cli_main(const std::vector<std::string>& args) {
   verify->add_option("FILE", r.file, "The data file")->required();
   port(verify);
   quiet(verify);
+  CLI::App* show =
+      app.add_subcommand("show", "The data of a data file, or of the radio with --port, as text");
+  show->add_option("FILE", r.file, "The data file");
+  port(show);
+  quiet(show);
   CLI::App* diff = app.add_subcommand("diff", "The differences between two data files (exit 0 when equal)");
   diff->add_option("A", r.file, "The first data file")->required();
   diff->add_option("B", r.other, "The second data file")->required();
@@ -129,5 +158,12 @@ int cli_main(const std::vector<std::string>& args) {
   if (read->parsed()) return run_read(r);
   if (write->parsed()) return run_write(r);
   if (verify->parsed()) return run_verify(r);
+  if (show->parsed()) {
+    if (r.file.empty() == r.port.empty()) {
+      std::fprintf(stderr, "vrc38t: show wants a data file, or --port for the radio's data\n");
+      return 2;
+    }
+    return run_show(r);
+  }
   return run_diff(r);
 }

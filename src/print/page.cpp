@@ -9,11 +9,13 @@
 #include "print/print.hpp"
 #include "screen/help_context.hpp"
 
+void (*report_put)(const char* bytes, int count) = printer_put;
+
 static void print_blanks(int count) {
   static const char blanks[] = "                                                                ";
   while (count > 0) {
     int n = count < int(sizeof blanks - 1) ? count : int(sizeof blanks - 1);
-    printer_put(blanks, n);
+    report_put(blanks, n);
     count -= n;
   }
 }
@@ -21,13 +23,13 @@ static void print_blanks(int count) {
 const char* print_text(int line_end, int indent, const char* text) {
   print_blanks(indent);
   size_t n = std::strcspn(text, "\n");
-  printer_put(text, int(n));
+  report_put(text, int(n));
   if (line_end == 1) print_line_end();
   return text[n] ? text + n + 1 : text + n;
 }
 
-void print_line_end() { printer_put("\n\r", 2); }
-void print_page_end() { printer_put("\f", 1); }
+void print_line_end() { report_put("\n\r", 2); }
+void print_page_end() { report_put("\f", 1); }
 
 const char* month_name(int month) {
   static const char* const names[] = {"Jan.", "Feb.", "Mar.", "Apr.", "May ", "Jun.",

@@ -26,6 +26,9 @@ void print_tuning_data_dialog();
 // included.
 void print_help_dialog(int n, const char* title, const char* text, int line_count);
 
+// Where the reports' bytes go: the printer, unless the command line sends them elsewhere.
+extern void (*report_put)(const char* bytes, int count);
+
 // The reports, straight to the printer (each one job, ended by the caller).
 void print_edit_data();
 void print_tuning_data();

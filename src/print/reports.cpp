@@ -2,8 +2,9 @@
 #include <cstdio>
 
 #include "editors/channel_table.hpp"
-#include "editors/feature_text.hpp"
-#include "editors/model_name.hpp"
+#include "editors/key_assignment.hpp"
+#include "editors/optional_features.hpp"
+#include "model/model_code.hpp"
 #include "editors/signalling_window.hpp"
 #include "frame/state.hpp"
 #include "model/layout.hpp"

@@ -75,6 +75,18 @@ TEST(CommandLineE2E, ReadWriteVerifyAndDiffNameTheFieldsThatDiffer) {
   r = home.run({"verify", "a.dat", "--port", radio.device});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 
+  // show: the edit data printout with plain line ends, from the file and from the radio.
+  r = home.run({"show", "a.dat"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" File Name        : a.dat\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("    Model Type                   : HT-880V\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("     1   146.52000 146.52000   1   67.0   1   67.0  No \n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find_first_of("\r\f"), std::string::npos);
+  Ran from_radio = home.run({"show", "--port", radio.device});
+  ASSERT_EQ(from_radio.status, 0) << from_radio.err;
+  EXPECT_EQ(from_radio.out.substr(from_radio.out.find("Model Type")), r.out.substr(r.out.find("Model Type")));
+
   // Channel 1 receives 146.55000 MHz in b.dat (BCD, least significant byte first).
   std::string b = with_bytes(a, HEADER + 0x010, std::string("\x00\x50\x65\x14", 4));
   std::ofstream(home.file("b.dat"), std::ios::binary) << b;

@@ -111,6 +111,7 @@ Terminal::Terminal(const Launch& launch) : keyboard_(launch.keyboard) {
   }
   dir_ = tmpl;
   for (const std::string& d : {home(), config_home(), data_home(), cwd()}) mkdir(d.c_str(), 0700);
+  for (const std::string& d : launch.dirs) std::filesystem::create_directories(dir_ + "/" + d);
   for (const auto& [path, bytes] : launch.files) {
     std::filesystem::path file = dir_ + "/" + path;
     std::filesystem::create_directories(file.parent_path());

@@ -46,6 +46,7 @@ struct Launch {
   // Files written before the program starts, by path within the test's temporary directory
   // ("cwd/VRC38T.BK", "config/vrc38t/vrc38t.toml"), with their bytes.
   std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> dirs;  // directories made before it starts, by path as above
   int cols = 80, rows = 25;
   bool nonblocking = false;  // the terminal's open file left non-blocking, as some programs leave it
   std::string binary = VRC38T_BIN;

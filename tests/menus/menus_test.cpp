@@ -359,10 +359,53 @@ TEST_F(Menus, AboutBoxClosesTheMenusOnAnyKey) {
 }
 
 TEST_F(Menus, UnavailableItemLeavesThePulldownOpen) {
-  open(1);
-  key(KEY_ENTER);  // Model Confirm
+  open(3);
+  keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});  // Test mode
   EXPECT_FALSE(finished());
-  expect_cells(6, 2, "│ Model Confirm │");
+  expect_cells(19, 4, "│ Test mode               │");
+  EXPECT_EQ(attr(21, 4), g.setup.attr[COLOUR_HIGHLIGHT]);
+}
+
+// The Model and Edit items open their windows; Alt there goes back to the pull-down, Esc
+// closes the menus.
+TEST_F(Menus, ModelAndEditItemsOpenTheirEditors) {
+  struct Case {
+    int pulldown;
+    char letter;  // 0: Enter on the first item
+    int title_y;
+    const char* title;
+  } cases[] = {
+      {1, 0, 6, "║        Model Confirm       ║"},
+      {2, 'k', 8, "║          Key Assignment          ║"},
+      {2, 'o', 8, "║          Optional Feature          ║"},
+      {2, 'f', 8, "║                       RF Frequency Table                         ║"},
+      {2, 's', 8, "║                    Signalling Table                    ║"},
+  };
+  for (const Case& c : cases) {
+    for (bool esc : {false, true}) {
+      SCOPED_TRACE(c.title);
+      reset();
+      SetUp();
+      g.frame.fmake_mode = 1;
+      open(c.pulldown);
+      // A destination that may be left: the extended edit mode refuses leaving without one.
+      g.model.edit[0x3D1] = 'E';
+      if (c.letter)
+        type(std::string(1, c.letter).c_str());
+      else
+        key(KEY_ENTER);
+      EXPECT_NE(screen().find(cp437(c.title)), std::string::npos) << screen();
+      if (esc) {
+        key(KEY_ESC);
+        EXPECT_TRUE(finished());
+        EXPECT_EQ(g.screen.command, CMD_ESC);
+      } else {
+        tap_alt();
+        EXPECT_FALSE(finished());
+        EXPECT_EQ(screen().find(cp437(c.title)), std::string::npos) << screen();
+      }
+    }
+  }
 }
 
 }  // namespace
