@@ -206,6 +206,49 @@ TEST_F(Context, F1OnEveryScreenOpensThePageOrListOfItsHelpContext) {
          key(KEY_ENTER);
        },
        "Memory Map", index("< Program Index >", "Read From Radio"), memmap},
+      {"Model Confirm",
+       [] {
+         menu_item(1, 0)();
+         key(KEY_ENTER);
+       },
+       "       Model Confirm       ", topic("Model Type")},
+      {"Model Confirm, the destination",
+       [] {
+         menu_item(1, 0)();
+         keys({KEY_ENTER, KEY_DOWN});
+       },
+       "       Model Confirm       ", topic("Destination"), fmake},
+      {"Key Assignment",
+       [] {
+         menu_item(2, 0)();
+         key(KEY_ENTER);
+       },
+       "         Key Assignment         ", topic("Moni Key")},
+      {"Optional Feature",
+       [] {
+         menu_item(2, 1)();
+         key(KEY_ENTER);
+       },
+       "         Optional Feature         ", topic("Time Out Timer")},
+      {"Optional Feature, self-programming",
+       [] {
+         menu_item(2, 1)();
+         keys({KEY_ENTER, KEY_UP});
+       },
+       "         Optional Feature         ", topic("Self-Programming")},
+      {"the RF frequency table",
+       [] {
+         menu_item(2, 2)();
+         key(KEY_ENTER);
+       },
+       "RF Frequency Table", index("< Optional Feature Index >", "Time Out Timer"), fmake},
+      {"the signalling table",
+       [] {
+         menu_item(2, 3)();
+         key(KEY_ENTER);
+       },
+       "                   Signalling Table                   ", index("< Edit Index >", "Key Assignment"),
+       fmake},
       {"the port dialog",
        [] {
          menu_item(4, 0)();
