@@ -73,6 +73,10 @@ TEST(Installed, DemoReadsTheSimulatedRadioFromTheInstalledFilesAlone) {
   e2e::to_main_screen(t);
   EXPECT_TRUE(running(prefix.path + "/bin/ht880-sim"));  // the simulator beside the program
   EXPECT_EQ(read_file(t.data_home() + "/vrc38t/demo-radio.eep"), image);
+  // Drive A: got the installed help file on this first start.
+  std::string help = read_file(prefix.path + "/share/vrc38t/VRC38T.HLP");
+  EXPECT_FALSE(help.empty());
+  EXPECT_EQ(read_file(t.data_home() + "/vrc38t/A/VRC38T/VRC38T.HLP"), help);
   e2e::read_radio(t);
 
   // What was read is the installed image: F4 saves it with its header.
