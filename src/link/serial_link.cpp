@@ -82,7 +82,7 @@ void link_set_speed(uint32_t speed) {
   if (speed == 0) return;
   g.link.last_speed = speed;
   serial_set_speed(speed);
-  char event[48];
+  char event[64];
   std::snprintf(event, sizeof event, "%u bit/s, 8 data bits, no parity, 2 stop bits", unsigned(speed));
   trace_event(event);
 }

@@ -174,7 +174,9 @@ TEST_F(SignallingTable, CursorMovesAndWraps) {
     // The line editor's field has moved with the cursor.
     EXPECT_EQ(cursor_x(), value_x(k.to));
     EXPECT_EQ(cursor_y(), entry_y(k.to));
-    if (k.to != k.from) EXPECT_EQ(attrs(value_x(k.from), entry_y(k.from), 5), WINDOW);
+    if (k.to != k.from) {
+      EXPECT_EQ(attrs(value_x(k.from), entry_y(k.from), 5), WINDOW);
+    }
   }
 }
 

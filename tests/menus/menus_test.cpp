@@ -188,8 +188,10 @@ TEST_F(Menus, EachPulldownLooksAsDrawnHere) {
       expect_cells(p.x, y, p.rows[y].first);
       std::string colours = p.rows[y].second;
       for (int i = 0; i < int(colours.size()); i++) {
-        for (const auto& [role, a] : roles)
-          if (role == colours[i]) EXPECT_EQ(attr(p.x + i, y), a) << "column " << p.x + i << " row " << y;
+        for (const auto& [role, a] : roles) {
+          if (role != colours[i]) continue;
+          EXPECT_EQ(attr(p.x + i, y), a) << "column " << p.x + i << " row " << y;
+        }
       }
     }
     EXPECT_EQ(text(2, 24, 46), "Arrows:Move  Enter:Select  Alt:Abort  Esc:Main");
