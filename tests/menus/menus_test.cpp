@@ -189,9 +189,8 @@ TEST_F(Menus, EachPulldownLooksAsDrawnHere) {
       std::string colours = p.rows[y].second;
       for (int i = 0; i < int(colours.size()); i++) {
         for (const auto& [role, a] : roles) {
-          if (role == colours[i]) {
-            EXPECT_EQ(attr(p.x + i, y), a) << "column " << p.x + i << " row " << y;
-          }
+          if (role != colours[i]) continue;
+          EXPECT_EQ(attr(p.x + i, y), a) << "column " << p.x + i << " row " << y;
         }
       }
     }
