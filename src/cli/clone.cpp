@@ -12,11 +12,11 @@
 #include <cstring>
 
 #include "cli/radio_ops.hpp"
-#include "editors/model_name.hpp"
 #include "frame/state.hpp"
 #include "host/clock.hpp"
 #include "link/protocol.hpp"
 #include "model/layout.hpp"
+#include "model/model_code.hpp"
 
 namespace {
 

@@ -13,10 +13,12 @@
 #include "files/data_format.hpp"
 #include "frame/state.hpp"
 #include "host/files.hpp"
+#include "model/image.hpp"
 #include "model/layout.hpp"
+#include "print/print.hpp"
 
-const std::vector<std::string> cli_commands = {"read",   "write",  "verify", "diff",
-                                               "export", "import", "clone"};
+const std::vector<std::string> cli_commands = {"read", "write",  "verify", "show",
+                                               "diff", "export", "import", "clone"};
 
 bool is_cli_command(const std::string& word) {
   for (const std::string& c : cli_commands)
@@ -79,6 +81,28 @@ static int run_verify(const Request& r) {
   int n = print_differences(stdout, file, "file", radio, "radio", RADIO_WRITE_END);
   if (n == 0) std::printf("the radio holds %s\n", r.file.c_str());
   return n == 0 ? 0 : 1;
+}
+
+// The report's bytes on stdout with plain LF line ends: the printer's CR and FF left out.
+static void put_plain(const char* bytes, int count) {
+  for (int i = 0; i < count; i++)
+    if (bytes[i] != '\r' && bytes[i] != '\f') std::putchar(bytes[i]);
+}
+
+static int run_show(const Request& r) {
+  if (!r.file.empty()) {
+    if (int e = load_file(r.file, g.model.image)) return e;
+    std::string name = r.file.substr(r.file.rfind('/') + 1);
+    std::snprintf(g.frame.data_file, sizeof g.frame.data_file, "%s", name.c_str());
+  } else if (choose_port(r.port) || read_radio(g.model.image, false)) {
+    return 1;
+  } else {
+    std::snprintf(g.frame.data_file, sizeof g.frame.data_file, "(the radio)");
+  }
+  unpack_image();
+  report_put = put_plain;
+  print_edit_data();
+  return 0;
 }
 
 static int run_diff(const Request& r) {
@@ -182,6 +206,11 @@ int cli_main(const std::vector<std::string>& args) {
   verify->add_option("FILE", r.file, "The data file")->required();
   port(verify);
   quiet(verify);
+  CLI::App* show =
+      app.add_subcommand("show", "The data of a data file, or of the radio with --port, as text");
+  show->add_option("FILE", r.file, "The data file");
+  port(show);
+  quiet(show);
   CLI::App* diff = app.add_subcommand("diff", "The differences between two data files (exit 0 when equal)");
   diff->add_option("A", r.file, "The first data file")->required();
   diff->add_option("B", r.other, "The second data file")->required();
@@ -211,13 +240,22 @@ int cli_main(const std::vector<std::string>& args) {
   std::vector<std::string> argv(args.rbegin(), args.rend() - 1);  // CLI11 takes them reversed
   try {
     app.parse(argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    int status = app.exit(e);
-    return status == 0 ? 0 : 2;
+    std::fprintf(stderr, "vrc38t: %s (vrc38t %s --help)\n", e.what(), args.size() > 1 ? args[1].c_str() : "");
+    return 2;
   }
   if (read->parsed()) return run_read(r);
   if (write->parsed()) return run_write(r);
   if (verify->parsed()) return run_verify(r);
+  if (show->parsed()) {
+    if (r.file.empty() == r.port.empty()) {
+      std::fprintf(stderr, "vrc38t: show wants a data file, or --port for the radio's data\n");
+      return 2;
+    }
+    return run_show(r);
+  }
   if (exp->parsed()) return run_export(r);
   if (imp->parsed()) return run_import(r);
   if (clone->parsed()) return run_clone(r);

@@ -94,9 +94,12 @@ static int connect_failed(int r, bool writing) {
   const char* device = port_device(g.setup.com_port);
   if (interrupted)
     std::fprintf(stderr, "vrc38t: stopped\n");
-  else if (r == CONNECT_LINK_FAILED && g.link.reason[0])
-    std::fprintf(stderr, "vrc38t: %s\n", g.link.reason);
-  else if (r == CONNECT_LINK_FAILED)
+  else if (r == CONNECT_LINK_FAILED && g.link.reason[0]) {
+    // The reason as the Check connection question gives it, and what to do about it.
+    char reason[sizeof g.link.reason];
+    link_open_reason(reason, sizeof reason);
+    std::fprintf(stderr, "vrc38t: %s%s%s\n", reason, g.link.fix[0] ? ": " : "", g.link.fix);
+  } else if (r == CONNECT_LINK_FAILED)
     std::fprintf(stderr, "vrc38t: %s (%s): no answer from the radio (check the cable and that it is on)\n",
                  port_name(), device);
   else if (r == CONNECT_MODEL_NONE && !writing)

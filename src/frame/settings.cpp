@@ -26,7 +26,7 @@ static void set_field(char* field, int width, const char* text) {
 
 void set_default_settings() {
   set_field(g.frame.data_path, sizeof g.frame.data_path, "A:\\VRC38T\\DATA");
-  set_field(g.frame.data_file, sizeof g.frame.data_file, "VRC38T.DAT");
+  set_field(g.frame.data_file, sizeof g.frame.data_file, DEFAULT_DATA_FILE);
   set_field(g.frame.help_path, sizeof g.frame.help_path, "A:\\VRC38T");
   set_field(g.frame.help_file, sizeof g.frame.help_file, "VRC38T.HLP");
   g.setup.com_port = 0;

@@ -466,14 +466,19 @@ int dos_replace(const char* path, const void* data, int count) {
   return err == ENOSPC || err == EDQUOT ? DOS_DISK_FULL : -1;
 }
 
+// A host path with a directory part, so that a temporary file can go beside it.
+static std::string with_dir(const char* path) {
+  return std::strchr(path, '/') ? path : std::string("./") + path;
+}
+
 int host_replace_file(const char* path, const void* data, int count) {
-  int err = is_dir(path) ? EISDIR : replace_file(path, data, count);
+  int err = is_dir(path) ? EISDIR : replace_file(with_dir(path), data, count);
   errno = err;
   return err == 0 ? 0 : -1;
 }
 
 int host_create_file(const char* path, const void* data, int count) {
-  std::string host = path;
+  std::string host = with_dir(path);
   std::string temp = host.substr(0, host.rfind('/') + 1) + ".vrc38t-new.tmp";
   char name[48];
   std::snprintf(name, sizeof name, "-%d-%u", int(getpid()), temp_serial++);

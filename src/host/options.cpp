@@ -14,8 +14,12 @@ int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std:
       "VRC-38T, the programming tool for the HT-880V and HT-880U radios.\n"
       "The service keywords (memmap, fmake) follow the host options.",
       "vrc38t"};
-  app.footer(
-      "Without the full screen: vrc38t [host options] read|write|verify|diff ... (vrc38t read --help, ...)");
+  // The commands are named from their list, so a new one is never missing here.
+  std::string names;
+  for (const std::string& name : commands) names += (names.empty() ? "" : "|") + name;
+  if (!commands.empty())
+    app.footer("Without the full screen: vrc38t [host options] " + names + " ... (vrc38t " + commands[0] +
+               " --help, ...)");
   app.allow_extras();
   // A command takes all the words after it as its own, --help included.
   std::vector<CLI::App*> subcommands;
@@ -38,7 +42,8 @@ int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std:
   app.add_option("--com1", opt.com[0], "Serial device of COM1")->type_name("DEV");
   app.add_option("--com2", opt.com[1], "Serial device of COM2")->type_name("DEV");
   app.add_flag("--demo", opt.demo, "Start the simulated radio on a pseudo-terminal as COM1");
-  app.add_flag("--list-ports", opt.list_ports, "List the serial ports found, with their USB descriptions");
+  app.add_flag("--list-ports", opt.list_ports,
+               "List the serial ports, whether you may open them, and why not");
   app.add_option("--trace", opt.trace, "Append every byte on the serial line to FILE (for bug reports)")
       ->type_name("FILE");
   try {

@@ -11,6 +11,7 @@ struct LinkState {
   uint8_t ring[LINK_RING_SIZE];  // received bytes not yet taken
   uint16_t head, tail, count;    // head and tail run freely
   char reason[128];              // why the line last failed to open, "" when it opened
+  char fix[128];                 // what to do about it, "" when there is nothing to say
   uint8_t type_answer[8];        // the radio's answer to the identify of the last connect, 0s before
 
   // The memory map editor.

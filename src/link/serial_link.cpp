@@ -2,6 +2,7 @@
 #include "link/serial_link.hpp"
 
 #include <cstdio>
+#include <cstring>
 
 #include "frame/hooks.hpp"
 #include "frame/state.hpp"
@@ -39,15 +40,28 @@ static void empty_ring() { g.link.head = g.link.tail = g.link.count = 0; }
 int link_prepare() {
   if (serial_open(g.setup.com_port) != 0) {
     std::snprintf(g.link.reason, sizeof g.link.reason, "%s", serial_error());
+    std::snprintf(g.link.fix, sizeof g.link.fix, "%s", serial_error_fix());
     return -1;
   }
-  g.link.reason[0] = 0;
+  g.link.reason[0] = g.link.fix[0] = 0;
   char event[320];
   std::snprintf(event, sizeof event, "open COM%d %s", g.setup.com_port + 1, port_device(g.setup.com_port));
   trace_event(event);
   modem_lines(false, true);
   wait_bios_tick();
   return 0;
+}
+
+void link_open_reason(char* text, int size) {
+  const char* device = port_device(g.setup.com_port);
+  size_t n = std::strlen(device);
+  const char* reason = g.link.reason;
+  if (int(std::strlen(reason)) >= size && n > 0 && std::strncmp(reason, device, n) == 0 &&
+      std::strncmp(reason + n, ": ", 2) == 0) {
+    std::snprintf(text, size_t(size), "COM%d: %s", g.setup.com_port + 1, reason + n + 2);
+    return;
+  }
+  std::snprintf(text, size_t(size), "%s", reason);
 }
 
 // Both modem lines drop, then DTR alone comes on.

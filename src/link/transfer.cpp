@@ -78,9 +78,7 @@ int radio_write_image() {
 }
 
 // Why the port would not open, on the status row of the Check connection question.
-static void show_link_reason() {
-  snprintf(g.screen.status_note, sizeof g.screen.status_note, "%.77s", g.link.reason);
-}
+static void show_link_reason() { link_open_reason(g.screen.status_note, sizeof g.screen.status_note); }
 
 void radio_transfer(int write) {
   const char* question = write ? "Write data to the radio." : "Read data from the radio.";

@@ -1,315 +1,261 @@
-// The command line's channel lists and clone: the real vrc38t, without a terminal or in one, with
-// radios of ht880-sim on real pseudo-terminals.
-#include <algorithm>
+// The command line against ht880-sim on a real pseudo-terminal: read, write, verify and diff,
+// backups, the serial trace, and what it says of bad input.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "e2e/pty_terminal.hpp"
+#include "e2e/simulated_radio.hpp"
 
+namespace fs = std::filesystem;
+using e2e::Ran;
 using e2e::read_file;
 using e2e::SimulatedRadio;
 
 namespace {
 
-constexpr int IMAGE = 1024, WRITTEN = 0x3D8, BLOCK = 8;
-constexpr int CLONE_MS = 90000;  // eight radios at 9600 bit/s on a loaded machine
+constexpr int HEADER = 50;  // a data file's header before the image
 
-// A directory of the test's own, removed at the end.
-struct TempDir {
-  char path[40] = "/tmp/vrc38t-cli-e2e-XXXXXX";
-  TempDir() { EXPECT_NE(mkdtemp(path), nullptr); }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string operator/(const std::string& name) const { return std::string(path) + "/" + name; }
+// A temporary home for one test: its own data and configuration directories, the cwd.
+struct Home {
+  std::string dir;
+  Home() {
+    char tmpl[] = "/tmp/vrc38t-cli-XXXXXX";
+    if (mkdtemp(tmpl)) dir = tmpl;
+    fs::create_directories(dir + "/cwd");
+  }
+  ~Home() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::string cwd() const { return dir + "/cwd"; }
+  std::string backups() const { return dir + "/data/vrc38t/A/VRC38T/BACKUP"; }
+  Ran run(const std::vector<std::string>& args) const {
+    return e2e::run_program(
+        VRC38T_BIN, args, cwd(),
+        {{"HOME", dir}, {"XDG_DATA_HOME", dir + "/data"}, {"XDG_CONFIG_HOME", dir + "/config"}});
+  }
+  std::string file(const std::string& name) const { return cwd() + "/" + name; }
 };
 
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+std::string demo_image() { return read_file(VRC38T_DATA_DIR "/demo.eep"); }
+
+std::string with_bytes(std::string data, int at, const std::string& bytes) {
+  data.replace(size_t(at), bytes.size(), bytes);
+  return data;
 }
 
-// A data file of the image as File > Save writes it.
-std::string data_file(const std::string& image) {
-  std::string header(50, '\xFF');
-  header.replace(0, 6, "VRC38T");
-  header.replace(10, 5, "V0100");
-  return header + image;
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename());
+  return names;
 }
 
-// vrc38t with the arguments and no terminal, in dir (its HOME and XDG directories there too).
-struct Process {
-  pid_t pid = -1;
-  int out = -1, err = -1;
-  std::string stdout_text, stderr_text;
-  int status = -1;
+TEST(CommandLineE2E, ReadWriteVerifyAndDiffNameTheFieldsThatDiffer) {
+  Home home;
+  SimulatedRadio radio(demo_image(), {"--latency", "0"});
+  ASSERT_FALSE(radio.device.empty());
+  Ran r = home.run({"read", "a.dat", "--port", radio.device});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "") << "no progress bar without a terminal";
+  std::string a = read_file(home.file("a.dat"));
+  ASSERT_EQ(a.size(), 1074u);
+  EXPECT_EQ(a.substr(0, 6), "VRC38T");
+  EXPECT_EQ(a.substr(HEADER), read_file(radio.eeprom));
 
-  Process(const TempDir& dir, std::vector<std::string> args) {
-    args.insert(args.begin(), "vrc38t");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int o[2], e[2];
-    if (pipe(o) != 0 || pipe(e) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(o[1], 1);
-      dup2(e[1], 2);
-      close(o[0]);
-      close(e[0]);
-      if (chdir(dir.path) != 0) _exit(127);
-      setenv("HOME", dir.path, 1);
-      setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-      setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-      execv(VRC38T_BIN, argv.data());
-      _exit(127);
-    }
-    close(o[1]);
-    close(e[1]);
-    out = o[0];
-    err = e[0];
-  }
-  ~Process() {
-    if (status == -1 && pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  // Everything it writes until it ends; false after the deadline.
-  bool finish(int ms = e2e::WAIT_MS) {
-    while (out >= 0 || err >= 0) {
-      pollfd p[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
-      if (poll(p, 2, ms) <= 0) return false;
-      for (int i = 0; i < 2; i++) {
-        if (!p[i].revents) continue;
-        char buf[4096];
-        ssize_t n = read(p[i].fd, buf, sizeof buf);
-        if (n > 0) {
-          (i ? stderr_text : stdout_text).append(buf, size_t(n));
-        } else if (n == 0 || errno != EINTR) {
-          close(p[i].fd);
-          (i ? err : out) = -1;
-        }
-      }
-    }
-    int s;
-    if (waitpid(pid, &s, 0) != pid) return false;
-    status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-    return true;
-  }
-};
+  r = home.run({"verify", "a.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
+  // show: the edit data printout with plain line ends, from the file and from the radio.
+  r = home.run({"show", "a.dat"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" File Name        : a.dat\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("    Model Type                   : HT-880V\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("     1   146.52000 146.52000   1   67.0   1   67.0  No \n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find_first_of("\r\f"), std::string::npos);
+  Ran from_radio = home.run({"show", "--port", radio.device});
+  ASSERT_EQ(from_radio.status, 0) << from_radio.err;
+  EXPECT_EQ(from_radio.out.substr(from_radio.out.find("Model Type")), r.out.substr(r.out.find("Model Type")));
 
-Result run(const TempDir& dir, const std::vector<std::string>& args) {
-  Process p(dir, args);
-  EXPECT_TRUE(p.finish());
-  return {p.status, p.stdout_text, p.stderr_text};
+  // Channel 1 receives 146.55000 MHz in b.dat (BCD, least significant byte first).
+  std::string b = with_bytes(a, HEADER + 0x010, std::string("\x00\x50\x65\x14", 4));
+  std::ofstream(home.file("b.dat"), std::ios::binary) << b;
+  r = home.run({"diff", "a.dat", "b.dat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "channel 1 receive: a.dat 146.52000, b.dat 146.55000\n");
+
+  r = home.run({"write", "b.dat", "--port", radio.device});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "written and verified: b.dat\n");
+  std::string eeprom = read_file(radio.eeprom);
+  EXPECT_EQ(eeprom.substr(0, 0x3D8), b.substr(HEADER, 0x3D8));
+
+  r = home.run({"verify", "a.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "channel 1 receive: file 146.52000, radio 146.55000\n");
 }
 
-std::string demo_image() {
-  std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
-  EXPECT_EQ(demo.size(), size_t(IMAGE));
-  return demo;
-}
-
-// The file a clone writes: the demo radio's model and destination, every other byte up to the
-// end of what a write sends changed, so that a write that stops shows where.
-std::string clone_image(const std::string& demo) {
-  std::string image = demo;
-  for (int i = 0; i < 0x3D0; i++) image[size_t(i)] = char(demo[size_t(i)] ^ 0x5A);
-  return image;
-}
-
-// The first address at which a radio's EEPROM is not the file's (WRITTEN when it is all of it).
-int written_up_to(const std::string& eeprom, const std::string& image) {
-  int a = 0;
-  while (a < WRITTEN && eeprom[size_t(a)] == image[size_t(a)]) a++;
-  return a;
-}
-
-TEST(CliE2E, ExportsAndImportsChannelListsAndRefusesBadLinesWritingNothing) {
-  TempDir d;
-  std::string demo = demo_image();
-  write_file(d / "demo.dat", data_file(demo));
-
-  Result e = run(d, {"export", "demo.dat"});
-  EXPECT_EQ(e.status, 0) << e.err;
-  EXPECT_EQ(e.out.rfind("Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,", 0), 0u);
-  EXPECT_NE(e.out.find("\n1,,146.520000,,0.000000,TSQL,88.5,67.0,"), std::string::npos) << e.out;
-  Result o = run(d, {"export", "demo.dat", "-o", "demo.csv"});
-  EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out, "6 channels of demo.dat in demo.csv\n");
-  EXPECT_EQ(read_file(d / "demo.csv"), e.out);
-
-  // Back over the file it came from: the same data file.
-  Result i = run(d, {"import", "demo.csv", "--base", "demo.dat", "-o", "back.dat"});
-  EXPECT_EQ(i.status, 0) << i.err;
-  EXPECT_EQ(i.out, "6 channels of demo.csv with the rest of demo.dat in back.dat\n");
-  EXPECT_EQ(read_file(d / "back.dat"), data_file(demo));
-
-  // Lines the radio cannot take: each named, and no file written (nor one there replaced).
-  write_file(d / "bad.csv",
-             e.out + "7,,446.000000,,,,,,,,,,,,,,,,,,\n" + "8,,146.550000,,,Tone,69.3,,,,,,,,,,,,,,\n");
-  write_file(d / "kept.dat", "old");
-  for (const char* target : {"new.dat", "kept.dat"}) {
-    Result b = run(d, {"import", "bad.csv", "--base", "demo.dat", "-o", target});
-    EXPECT_EQ(b.status, 2);
-    EXPECT_EQ(b.out, "");
-    EXPECT_EQ(
-        b.err,
-        "vrc38t: bad.csv line 8: Frequency 446.000000 MHz is outside the band of the HT-880V (136.000000 "
-        "to 174.000000 MHz)\n"
-        "vrc38t: bad.csv line 9: rToneFreq 69.3 is no ST tone the radio has\n"
-        "vrc38t: nothing written\n");
+TEST(CommandLineE2E, ARadioThatStopsAnsweringFailsTheReadAndLeavesTheWriteUnverified) {
+  Home home;
+  {
+    SimulatedRadio radio(demo_image(), {"--silent-after", "600"});
+    Ran r = home.run({"read", "a.dat", "--port", radio.device});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("stopped answering during the read"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(home.file("a.dat")));
   }
-  EXPECT_FALSE(std::filesystem::exists(d / "new.dat"));
-  EXPECT_EQ(read_file(d / "kept.dat"), "old");
-
-  // Usage and bad files.
-  EXPECT_EQ(run(d, {"import", "demo.csv", "-o", "x.dat"}).status, 2);  // no --base
-  Result missing = run(d, {"import", "none.csv", "--base", "demo.dat", "-o", "x.dat"});
-  EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "vrc38t: none.csv: No such file or directory\n");
-  Result foreign = run(d, {"export", "demo.csv"});
-  EXPECT_EQ(foreign.status, 2);
-  EXPECT_NE(foreign.err.find("demo.csv: not a data file of this program"), std::string::npos) << foreign.err;
-  EXPECT_FALSE(std::filesystem::exists(d / "x.dat"));
-}
-
-TEST(CliE2E, ClonesToEightRadiosAtOnceAndOneThatFallsSilentHalfWayFails) {
-  std::string demo = demo_image(), image = clone_image(demo);
-  // The answers of a radio before its write: programming mode and identify, then the 128 blocks
-  // of the backup (header, data, acknowledgement); half the write's acknowledgements after them.
-  constexpr int SILENT = 1 + 9 + 128 * 13 + 60;
-  constexpr int RADIOS = 8, FAILING = 5;
-  std::vector<std::unique_ptr<SimulatedRadio>> radios;
-  e2e::Launch launch;
-  launch.rows = 40;  // the table, what the radios said and the results all stay in sight
-  launch.files = {{"cwd/CLONE.DAT", data_file(image)}};
-  launch.args = {"clone", "CLONE.DAT"};
-  for (int i = 0; i < RADIOS; i++) {
-    std::vector<std::string> fault;
-    if (i == FAILING) fault = {"--silent-after", std::to_string(SILENT)};
-    radios.push_back(std::make_unique<SimulatedRadio>(demo, fault));
-    ASSERT_EQ(radios.back()->device.rfind("/dev/", 0), 0u);
-    launch.args.insert(launch.args.end(), {"--port", radios.back()->device});
+  std::ofstream(home.file("d.dat"), std::ios::binary)
+      << std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) << std::string(35, '\xFF') << demo_image();
+  {
+    // The write's acknowledges (about 130 bytes) go out; the read-back stops half-way.
+    SimulatedRadio radio(demo_image(), {"--silent-after", "1000"});
+    Ran r = home.run({"write", "d.dat", "--no-backup", "--port", radio.device});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("written, but not verified"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
   }
-  e2e::Terminal t(launch);
-  // The live table: a row a radio, its phase and percent.
-  ASSERT_TRUE(t.wait_row(0, "port"));
-  EXPECT_NE(t.row(0).find("model    phase       percent"), std::string::npos) << t.row(0);
-  ASSERT_TRUE(t.wait_text("writing", CLONE_MS));
-  ASSERT_TRUE(t.wait_text("8 radios: 7 written and verified, 1 failed", CLONE_MS));
-  ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.exit_code(), 1);
-  std::string screen = t.screen();
-  size_t width = 0;
-  for (const auto& r : radios) width = std::max(width, r->device.size());
-  for (int i = 0; i < RADIOS; i++) {
-    SCOPED_TRACE("radio " + std::to_string(i));
-    const std::string& port = radios[size_t(i)]->device;
-    // The table's last state, then the result line.
-    std::string row = t.row(1 + i);
-    EXPECT_EQ(row.rfind(port, 0), 0u) << row;
-    EXPECT_NE(row.find(i == FAILING ? "failed" : "verified"), std::string::npos) << row;
-    if (i != FAILING) {
-      EXPECT_NE(row.find("100%"), std::string::npos) << row;
-    }
-    std::string result = port + std::string(width - port.size(), ' ') + "  HT-880V  ";
-    if (i == FAILING)
-      result +=
-          "failed: the radio stopped answering: the write did not end: the radio now holds a partial write";
-    else
-      result += "written and verified";
-    EXPECT_NE(t.output().find(result), std::string::npos) << screen;
-
-    std::string eeprom = read_file(radios[size_t(i)]->eeprom);
-    ASSERT_EQ(eeprom.size(), size_t(IMAGE));
-    EXPECT_EQ(eeprom.substr(WRITTEN), demo.substr(WRITTEN));  // what a write never sends
-    int up_to = written_up_to(eeprom, image);
-    if (i != FAILING) {
-      EXPECT_EQ(up_to, WRITTEN);
-    } else {
-      // Half-way: the blocks before the one it did not acknowledge are the file's, those after
-      // it the radio's own.
-      EXPECT_GT(up_to, WRITTEN / 4);
-      EXPECT_LT(up_to, WRITTEN * 3 / 4);
-      int next = (up_to / BLOCK + 1) * BLOCK;
-      EXPECT_EQ(eeprom.substr(size_t(next), size_t(WRITTEN - next)),
-                demo.substr(size_t(next), size_t(WRITTEN - next)));
-    }
-  }
-  // Each radio's contents were saved before its write, in a file of its own.
-  int backups = 0;
-  for (const auto& f : std::filesystem::directory_iterator(t.data_home() + "/vrc38t/A/VRC38T/BACKUP")) {
-    EXPECT_EQ(read_file(f.path()), data_file(demo)) << f.path();
-    backups++;
-  }
-  EXPECT_EQ(backups, RADIOS);
-}
-
-TEST(CliE2E, CtrlCStopsEveryRadioAndNamesThoseThatHoldAPartialWrite) {
-  std::string demo = demo_image(), image = clone_image(demo);
-  TempDir d;
-  write_file(d / "clone.dat", data_file(image));
-  SimulatedRadio a(demo), b(demo);
-  ASSERT_FALSE(a.device.empty());
-  ASSERT_FALSE(b.device.empty());
-  // Without a terminal: no table, and the signal reaches only the first process.
-  Process p(d, {"clone", "clone.dat", "--port", a.device, "--port", b.device});
-  for (int waited = 0;; waited += 20) {
-    ASSERT_LT(waited, CLONE_MS) << "the write did not begin";
-    if (written_up_to(read_file(a.eeprom), image) > 0 && written_up_to(read_file(b.eeprom), image) > 0) break;
-    usleep(20000);
-  }
-  kill(p.pid, SIGINT);
-  ASSERT_TRUE(p.finish(CLONE_MS));
-  EXPECT_EQ(p.status, 1);
-  EXPECT_EQ(p.stderr_text.find("\x1b["), std::string::npos) << p.stderr_text;
-  EXPECT_NE(p.stdout_text.find("2 radios: 0 written and verified, 2 failed\n"), std::string::npos)
-      << p.stdout_text;
-  for (const SimulatedRadio* r : {&a, &b}) {
-    size_t at = p.stdout_text.find(r->device + " ");
-    ASSERT_NE(at, std::string::npos) << p.stdout_text;
-    std::string line = p.stdout_text.substr(at, p.stdout_text.find('\n', at) - at);
-    EXPECT_NE(line.find("  HT-880V  failed: stopped: the write did not end"), std::string::npos) << line;
-  }
-  EXPECT_NE(p.stderr_text.find("vrc38t: stopped; these hold a partial write and must be written again: " +
-                               a.device + ", " + b.device + "\n"),
-            std::string::npos)
-      << p.stderr_text;
-  for (const SimulatedRadio* r : {&a, &b}) {
-    int up_to = written_up_to(read_file(r->eeprom), image);
-    EXPECT_GT(up_to, 0);
-    EXPECT_LT(up_to, WRITTEN);
+  {
+    SimulatedRadio radio(demo_image(), {"--silent-after", "60"});
+    Ran r = home.run({"write", "d.dat", "--no-backup", "--port", radio.device});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the radio now holds a partial write and must be written again"), std::string::npos)
+        << r.err;
   }
 }
 
-TEST(CliE2E, CloneRefusesABadCommandLineAtOnce) {
-  TempDir d;
-  write_file(d / "clone.dat", data_file(demo_image()));
-  Result none = run(d, {"clone", "clone.dat"});
-  EXPECT_EQ(none.status, 2);
-  EXPECT_NE(none.err.find("--port is required"), std::string::npos) << none.err;
-  Result twice = run(d, {"clone", "clone.dat", "--port", "/dev/null", "--port", "/dev/null"});
-  EXPECT_EQ(twice.status, 2);
-  EXPECT_EQ(twice.err, "vrc38t: --port /dev/null is given twice\n");
-  Result bad = run(d, {"clone", "missing.dat", "--port", "/dev/null"});
-  EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.err, "vrc38t: missing.dat: No such file or directory\n");
+// The bytes of a trace without their times, a line for each change of direction (how the
+// bytes fell into bursts depends on the timing).
+std::string trace_bytes(const std::string& trace) {
+  std::istringstream in(trace);
+  std::string line, bytes;
+  char direction = 0;
+  while (std::getline(in, line)) {
+    size_t at = line.find_first_of("<>");
+    if (at == std::string::npos || at > 12) continue;
+    if (line[at] != direction) bytes += std::string(bytes.empty() ? "" : "\n") + line[at];
+    direction = line[at];
+    std::istringstream hex(line.substr(at + 1, 48));
+    std::string b;
+    while (hex >> b) bytes += " " + b;
+  }
+  return bytes;
+}
+
+TEST(CommandLineE2E, TheCommandLineSendsTheScreensBytesAndTheTraceHidesTheMakerWord) {
+  Home home;
+  std::string screen_trace, cli_trace;
+  {
+    SimulatedRadio radio(demo_image());
+    e2e::Launch l;
+    l.args = {"--com1", radio.device, "--trace", home.dir + "/screen.trace"};
+    e2e::Terminal t(l);
+    e2e::to_main_screen(t);
+    e2e::read_radio(t);
+    e2e::leave(t);
+  }
+  {
+    SimulatedRadio radio(demo_image());
+    Ran r = home.run({"--trace", home.dir + "/cli.trace", "read", "a.dat", "--port", radio.device});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  screen_trace = read_file(home.dir + "/screen.trace");
+  cli_trace = read_file(home.dir + "/cli.trace");
+  EXPECT_NE(screen_trace.find("open COM1"), std::string::npos) << screen_trace;
+  EXPECT_NE(cli_trace.find("9600 bit/s, 8 data bits, no parity, 2 stop bits"), std::string::npos);
+  EXPECT_NE(cli_trace.find("close"), std::string::npos);
+  EXPECT_GT(trace_bytes(cli_trace).size(), 128u * 40) << cli_trace;
+  EXPECT_EQ(trace_bytes(cli_trace), trace_bytes(screen_trace));
+
+  // The maker word goes out before the EEPROM clear: the trace names it, never its letters.
+  SimulatedRadio radio(demo_image());
+  e2e::Launch l;
+  l.args = {"--com1", radio.device, "--trace", home.dir + "/clear.trace", "memmap"};
+  l.files = {{"data/vrc38t/A/VRC38T/vrc38t.kdf", VRC38T_ACCESS_CODE}};
+  e2e::Terminal t(l);
+  e2e::to_main_screen(t);
+  e2e::program_item(t, "c");
+  ASSERT_TRUE(t.wait_text("EEPROM data will be cleared."));
+  t.type("o");
+  ASSERT_TRUE(t.wait_text("Done initializing the EEPROM data."));
+  t.key(e2e::ENTER);
+  e2e::leave(t);
+  std::string clear = read_file(home.dir + "/clear.trace");
+  EXPECT_NE(clear.find("> <maker word>"), std::string::npos) << clear;
+  EXPECT_EQ(clear.find(VRC38T_MAKER_WORD), std::string::npos);
+}
+
+TEST(CommandLineE2E, AReadLeavesABackupAndAWriteSavesTheRadiosContentsFirst) {
+  Home home;
+  SimulatedRadio radio(demo_image(), {"--latency", "0"});
+  Ran r = home.run({"read", "a.dat", "--port", radio.device});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names = files_in(home.backups());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0].size(), 12u) << names[0];  // an 8.3 name: YYMMDDnn.DAT
+  EXPECT_EQ(read_file(home.backups() + "/" + names[0]), read_file(home.file("a.dat")));
+
+  r = home.run({"write", "a.dat", "--no-verify", "--port", radio.device});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "written (not verified): a.dat\n");
+  EXPECT_EQ(files_in(home.backups()).size(), 2u);
+
+  // A backup directory that cannot be made (its parent is a file) warns and keeps the read.
+  fs::create_directories(home.dir + "/config/vrc38t");
+  std::ofstream(home.dir + "/plain-file") << "x";
+  std::ofstream(home.dir + "/config/vrc38t/vrc38t.toml")
+      << "[backup]\ndirectory = \"" << home.dir << "/plain-file/backups\"\n";
+  r = home.run({"read", "c.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: no backup of the read"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(home.file("c.dat")), read_file(home.file("a.dat")));
+}
+
+TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
+  Home home;
+  SimulatedRadio radio(demo_image());
+  std::string before = read_file(radio.eeprom);
+  std::ofstream(home.file("short.dat"), std::ios::binary) << "VRC38T short";
+  std::ofstream(home.file("foreign.dat"), std::ios::binary) << std::string(1074, 'x');
+  // A port another program holds in exclusive mode.
+  int holder = open(radio.device.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
+  struct {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {{"write", "missing.dat", "--port", radio.device}, 2, "missing.dat"},
+      {{"write", "short.dat", "--port", radio.device}, 2, "short.dat: not a data file"},
+      {{"write", "foreign.dat", "--port", radio.device}, 2, "foreign.dat: not a data file"},
+      {{"diff", "short.dat", "foreign.dat"}, 2, "short.dat: not a data file"},
+      {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+      {{"read", "--bogus", "x.dat"}, 2, "--bogus"},
+      {{"read"}, 2, "FILE is required"},
+      {{"read", "x.dat", "--port", "/nonexistent/tty"}, 1, "/nonexistent/tty: No such file or directory"},
+      {{"read", "x.dat", "--port", radio.device}, 1, "busy"},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+    Ran r = home.run(c.args);
+    EXPECT_EQ(r.status, c.status) << line << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << line << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << line << ": " << r.err;
+    EXPECT_EQ(r.out, "") << line;
+  }
+  close(holder);
+  EXPECT_FALSE(fs::exists(home.file("x.dat")));
+  EXPECT_EQ(read_file(radio.eeprom), before);
 }
 
 }  // namespace

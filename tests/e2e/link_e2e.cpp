@@ -8,57 +8,30 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <termios.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "e2e/pty_terminal.hpp"
+#include "e2e/simulated_radio.hpp"
 
+using e2e::program_item;
 using e2e::read_file;
-using e2e::SimulatedRadio;
+using e2e::read_radio;
+using e2e::start_read;
 
 namespace {
-
-// The first item of each pull-down, in the order Right goes through them.
-const char* const PULLDOWN_FIRST_ITEMS[] = {
-    "Load", "Model Confirm", "Key assignment", "Read from radio", "Communication port", "General help"};
-constexpr int PULLDOWNS = 6, PROGRAM_PULLDOWN = 3;
-
-// Program menu, then the item with the hot letter. The bar opens on the pull-down last used;
-// each Right waits for the next one, so a slow program is never sent past Program.
-void program_item(e2e::Terminal& t, const char* letter) {
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_row(24, "Enter:Select"));  // drawn with the pull-down
-  int at = 0;
-  while (at < PULLDOWNS && t.row(2).find(PULLDOWN_FIRST_ITEMS[at]) == std::string::npos) at++;
-  ASSERT_LT(at, PULLDOWNS) << t.screen();
-  for (; at != PROGRAM_PULLDOWN; at = (at + 1) % PULLDOWNS) {
-    t.key(e2e::RIGHT);
-    ASSERT_TRUE(t.wait_row(2, PULLDOWN_FIRST_ITEMS[(at + 1) % PULLDOWNS]));
-  }
-  t.type(letter);
-}
-
-// Program, Read from radio, Ok.
-void start_read(e2e::Terminal& t) {
-  program_item(t, "r");
-  ASSERT_TRUE(t.wait_text("Read data from the radio."));
-  t.key(e2e::ENTER);
-}
-
-// A whole read, up to the main screen with the radio's channels (the demo radio's first one).
-void read_radio(e2e::Terminal& t) {
-  start_read(t);
-  ASSERT_TRUE(t.wait_text("Done reading the radio data."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(7, "146.52"));
-}
 
 // Whether another open of the device finds it in exclusive mode: 1 or 0, -1 when the device
 // cannot be opened (a user other than root is kept out by the exclusive mode itself).
@@ -74,7 +47,7 @@ int exclusive(const char* device) {
 TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
   ASSERT_EQ(demo.size(), 1024u);
-  SimulatedRadio radio(demo);
+  e2e::SimulatedRadio radio(demo);
   ASSERT_EQ(radio.device.rfind("/dev/", 0), 0u) << radio.device;
   e2e::Launch launch;
   launch.args = {"--com1", radio.device};
@@ -95,12 +68,7 @@ TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   t.key(e2e::ENTER);
 
   // The edit data, as F4 saves them, are in the radio up to 0x3D7; the rest is the radio's own.
-  t.key(e2e::F4);
-  ASSERT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_gone("Save file name"));
-  ASSERT_TRUE(t.wait_gone("Please wait"));
-  std::string saved = read_file(t.data_home() + "/vrc38t/A/VRC38T/DATA/VRC38T.DAT");
+  std::string saved = e2e::save_with_f4(t);
   ASSERT_EQ(saved.size(), 1074u);
   std::string written = read_file(radio.eeprom);
   ASSERT_EQ(written.size(), 1024u);
@@ -118,7 +86,7 @@ TEST(LinkE2E, TheMemoryMapChangesBytesAndAWriteTakesThoseBelowTheTuningValues) {
   ASSERT_EQ(demo.size(), 1024u);
   ASSERT_EQ(demo.substr(0x10, 4), std::string("\x00\x20\x65\x14", 4));  // 146.52 MHz
   ASSERT_EQ(uint8_t(demo[0x3FF]), 0xFF);
-  SimulatedRadio radio(demo);
+  e2e::SimulatedRadio radio(demo);
   e2e::Launch launch;
   launch.args = {"--com1", radio.device, "memmap"};
   launch.files = {{"data/vrc38t/A/VRC38T/vrc38t.kdf", VRC38T_ACCESS_CODE}};
@@ -199,10 +167,71 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
   }
 }
 
+// A serial device of group dialout, for a user who is not in it: the status row says which group
+// to join (a device whose long name leaves no room gives its COM port instead), and the command
+// line says the same.
+TEST(LinkE2E, APortOfAGroupTheUserIsNotInSaysWhichGroupToJoin) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a device node and drop to another user";
+  const passwd* nobody = getpwnam("nobody");
+  const group* dialout = getgrnam("dialout");
+  if (!nobody || !dialout) GTEST_SKIP() << "needs the user nobody and the group dialout";
+  // The node stands for the cable: a pseudo-terminal's device number, in a directory of the test.
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  char slave[128];
+  ASSERT_EQ(grantpt(master) | unlockpt(master) | ptsname_r(master, slave, sizeof slave), 0);
+  struct stat pts;
+  ASSERT_EQ(stat(slave, &pts), 0);
+  char dir[] = "/tmp/vrc38t-dialout-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  ASSERT_EQ(chmod(dir, 0755), 0);
+  std::string home = std::string(dir) + "/home";  // the command line's, its own
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  ASSERT_EQ(chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  const struct {
+    std::string node, reason;
+  } cases[] = {
+      {std::string(dir) + "/ttyUSB0", std::string(dir) + "/ttyUSB0: Permission denied (join group dialout)"},
+      {std::string(dir) + "/usb-FTDI_FT232R_USB_UART_A10KZP6H-if00-port0",
+       "COM1: Permission denied (join group dialout)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    ASSERT_EQ(mknod(c.node.c_str(), S_IFCHR | 0660, pts.st_rdev), 0) << strerror(errno);
+    ASSERT_EQ(chown(c.node.c_str(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(chmod(c.node.c_str(), 0660), 0);
+    e2e::Launch launch;
+    launch.args = {"--com1", c.node};
+    launch.user = int(nobody->pw_uid);
+    e2e::Terminal t(launch);
+    e2e::to_main_screen(t);
+    start_read(t);
+    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+    EXPECT_NE(t.row(24).find(c.reason), std::string::npos) << t.screen();
+    t.type("c");
+    ASSERT_TRUE(t.wait_gone("Check connection"));
+    e2e::leave(t);
+    // The command line gives the same reason, with the whole device name and the fix.
+    e2e::Ran cli = e2e::run_program(
+        "/usr/bin/setpriv",
+        {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+         "--clear-groups", VRC38T_BIN, "read", "x.dat", "--quiet", "--port", c.node},
+        home, {{"HOME", home}, {"XDG_CONFIG_HOME", home}, {"XDG_DATA_HOME", home}});
+    EXPECT_EQ(cli.status, 1);
+    EXPECT_EQ(cli.err,
+              "vrc38t: " + c.node +
+                  ": Permission denied (join group dialout): sudo usermod -aG dialout $USER, then log "
+                  "in again\n");
+    unlink(c.node.c_str());
+  }
+  std::filesystem::remove_all(dir);
+  close(master);
+}
+
 // With two ports mapped the read talks on the one the port dialog chose, and the choice is kept
 // for the next start.
 TEST(LinkE2E, TheNextReadTalksOnTheComPortChosenInTheSetup) {
-  SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+  e2e::SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
   ASSERT_EQ(radio.device.rfind("/dev/", 0), 0u) << radio.device;
   e2e::Launch launch;
   launch.args = {"--com1", "/dev/vrc38t-no-such-port", "--com2", radio.device};
@@ -280,7 +309,7 @@ TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsF
   } holders[] = {{"a lock", true, false}, {"exclusive mode", false, true}, {"both", true, true}};
   for (const auto& h : holders) {
     SCOPED_TRACE(h.name);
-    SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+    e2e::SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
     int holder = open(radio.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     if (h.lock) {
