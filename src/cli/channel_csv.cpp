@@ -448,13 +448,12 @@ struct Reader {
       return "Duplex \"" + duplex + "\" is not one of \"\", +, -, split, off";
     }
 
-    std::string step = get(rec, TSTEP);
+    // TStep is in kHz ("6.25", "12.5"): read as MHz it is 1000 times the grid in 10 Hz units.
+    uint32_t step;
     row.step = -1;
-    for (int s = 0; s < 4; s++) {
-      uint32_t wanted, given;
-      parse_mhz(step_csv[s], &wanted);
-      if (parse_mhz(step, &given) == 0 && given == wanted) row.step = s;
-    }
+    if (parse_mhz(get(rec, TSTEP), &step) == 0)
+      for (int s = 0; s < 4; s++)
+        if (step == step_grid[s] * 1000) row.step = s;
 
     why = read_tones(rec, row);
     if (!why.empty()) return why;

@@ -139,7 +139,7 @@ int written_up_to(const std::string& eeprom, const std::string& image) {
   return a;
 }
 
-TEST(CliE2E, ExportsAndImportsChannelListsAndRefusesBadLinesWritingNothing) {
+TEST(CsvCloneE2E, ExportsAndImportsChannelListsAndRefusesBadLinesWritingNothing) {
   TempDir d;
   std::string demo = demo_image();
   write_file(d / "demo.dat", data_file(demo));
@@ -188,7 +188,7 @@ TEST(CliE2E, ExportsAndImportsChannelListsAndRefusesBadLinesWritingNothing) {
   EXPECT_FALSE(std::filesystem::exists(d / "x.dat"));
 }
 
-TEST(CliE2E, ClonesToEightRadiosAtOnceAndOneThatFallsSilentHalfWayFails) {
+TEST(CsvCloneE2E, ClonesToEightRadiosAtOnceAndOneThatFallsSilentHalfWayFails) {
   std::string demo = demo_image(), image = clone_image(demo);
   // The answers of a radio before its write: programming mode and identify, then the 128 blocks
   // of the backup (header, data, acknowledgement); half the write's acknowledgements after them.
@@ -260,7 +260,7 @@ TEST(CliE2E, ClonesToEightRadiosAtOnceAndOneThatFallsSilentHalfWayFails) {
   EXPECT_EQ(backups, RADIOS);
 }
 
-TEST(CliE2E, CtrlCStopsEveryRadioAndNamesThoseThatHoldAPartialWrite) {
+TEST(CsvCloneE2E, CtrlCStopsEveryRadioAndNamesThoseThatHoldAPartialWrite) {
   std::string demo = demo_image(), image = clone_image(demo);
   TempDir d;
   write_file(d / "clone.dat", data_file(image));
@@ -297,7 +297,7 @@ TEST(CliE2E, CtrlCStopsEveryRadioAndNamesThoseThatHoldAPartialWrite) {
   }
 }
 
-TEST(CliE2E, CloneRefusesABadCommandLineAtOnce) {
+TEST(CsvCloneE2E, CloneRefusesABadCommandLineAtOnce) {
   TempDir d;
   write_file(d / "clone.dat", data_file(demo_image()));
   Ran none = run(d, {"clone", "clone.dat"});
