@@ -235,7 +235,7 @@ int cli_main(const std::vector<std::string>& args) {
       ->required()
       ->type_name("P");
   clone->add_flag("--force", r.force, "Write radios of another model, or whose model is not set");
-  quiet(clone);
+  clone->add_flag("--quiet,-q", cli_quiet, "No table of the radios while they are written");
 
   std::vector<std::string> argv(args.rbegin(), args.rend() - 1);  // CLI11 takes them reversed
   try {
