@@ -9,6 +9,7 @@
 #include "model/model_state.hpp"
 #include "screen/screen_state.hpp"
 #include "setup/setup_state.hpp"
+#include "testmode/test_state.hpp"
 
 struct State {
   FrameState frame;
@@ -19,6 +20,7 @@ struct State {
   LinkState link;
   FileState files;
   SetupState setup;
+  TestState test;
 };
 
 extern State g;

@@ -76,8 +76,7 @@ int radio_write_image() {
   return 0;
 }
 
-// Why the port would not open, on the status row of the Check connection question.
-static void show_link_reason() {
+void show_link_reason() {
   snprintf(g.screen.status_note, sizeof g.screen.status_note, "%.77s", g.link.reason);
 }
 

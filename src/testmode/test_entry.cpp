@@ -1,0 +1,73 @@
+// The way into the test mode: the link of the test kind, the radio's frequency table and tuning
+// data, then the screen; every link failure offers a retry with a fresh link.
+#include <cstdint>
+
+#include "frame/hooks.hpp"
+#include "frame/state.hpp"
+#include "link/protocol.hpp"
+#include "link/serial_link.hpp"
+#include "link/test_requests.hpp"
+#include "link/transfer.hpp"
+#include "model/image.hpp"
+#include "screen/boxes.hpp"
+#include "screen/help_context.hpp"
+#include "screen/keys.hpp"
+#include "testmode/test_mode.hpp"
+
+constexpr int DIALOG_LAYER = 52;
+static const char CHECK_CONNECTION[] = "Check connection. Retry or Cancel ?";
+
+int check_connection(uint8_t attr) {
+  beep(2);
+  if (retry_cancel(DIALOG_LAYER, attr, "Error !!", CHECK_CONNECTION, 1)) return 1;
+  // The radio must not be left transmitting: one last transmit off, whatever comes of it.
+  if (g.test.transmit) test_transmit(0);
+  g.test.transmit = 0;
+  return 0;
+}
+
+void print_tuning_data() {
+  g.screen.command = CMD_F5;
+  run_hot_keys();
+}
+
+// One attempt: 1 when the user chose Retry.
+static int attempt() {
+  info_box("Please wait for reading tuning data.", "");
+  int r = radio_connect(CONNECT_TEST);
+  if (r == CONNECT_OK) {
+    g.screen.menu_path = PATH_TEST_MODE;
+    g.screen.help_topic = TOPIC_FREQUENCY_CHANNEL;
+    int found = test_read_channels();
+    if (found == CHANNELS_NONE) {
+      error_box("Test frequency is none.", 1);
+      wait_any_key();
+      return 0;
+    }
+    if (found == CHANNELS_FOUND && test_enter() == 0) {
+      test_mode_screen();
+      return 0;
+    }
+    beep(2);
+    return retry_cancel(DIALOG_LAYER, ERROR_LAYOUT, "Error !!", CHECK_CONNECTION, 1);
+  }
+  if (r == CONNECT_LINK_FAILED) {
+    pack_image();
+    beep(2);
+    show_link_reason();
+    return retry_cancel(DIALOG_LAYER, ERROR_LAYOUT, "Error !!", CHECK_CONNECTION, 1);
+  }
+  if (r == CONNECT_NOT_THIS_RADIO) {
+    error_box("Execute read from radio.", 3);
+    wait_any_key();
+  }
+  return 0;
+}
+
+void test_mode() {
+  for (;;) {
+    int retry = attempt();
+    link_close();
+    if (!retry) return;
+  }
+}
