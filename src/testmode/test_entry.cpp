@@ -12,9 +12,10 @@
 #include "screen/boxes.hpp"
 #include "screen/help_context.hpp"
 #include "screen/keys.hpp"
+#include "screen/layers.hpp"
 #include "testmode/test_mode.hpp"
 
-constexpr int DIALOG_LAYER = 52;
+constexpr int WAIT_LAYER = 44, DIALOG_LAYER = 52;
 static const char CHECK_CONNECTION[] = "Check connection. Retry or Cancel ?";
 
 int check_connection(uint8_t attr) {
@@ -31,37 +32,47 @@ void print_tuning_data() {
   run_hot_keys();
 }
 
+enum Readiness { READY, NOT_CONNECTED, LINK_FAILED, NO_TEST_FREQUENCY, NOT_THIS_RADIO };
+
+// The link of the test kind, the radio's frequency table, then its tuning data and test state.
+static Readiness get_ready() {
+  int r = radio_connect(CONNECT_TEST);
+  if (r == CONNECT_NOT_THIS_RADIO) return NOT_THIS_RADIO;
+  if (r != CONNECT_OK) return NOT_CONNECTED;
+  g.screen.menu_path = PATH_TEST_MODE;
+  g.screen.help_topic = TOPIC_FREQUENCY_CHANNEL;
+  int found = test_read_channels();
+  if (found == CHANNELS_NONE) return NO_TEST_FREQUENCY;
+  if (found != CHANNELS_FOUND || test_enter() != 0) return LINK_FAILED;
+  return READY;
+}
+
 // One attempt: 1 when the user chose Retry.
 static int attempt() {
+  save_layer(WAIT_LAYER);  // the test mode window opens over the screen without the box
   info_box("Please wait for reading tuning data.", "");
-  int r = radio_connect(CONNECT_TEST);
-  if (r == CONNECT_OK) {
-    g.screen.menu_path = PATH_TEST_MODE;
-    g.screen.help_topic = TOPIC_FREQUENCY_CHANNEL;
-    int found = test_read_channels();
-    if (found == CHANNELS_NONE) {
+  Readiness r = get_ready();
+  if (r == READY) {
+    show_layer(WAIT_LAYER);
+    test_mode_screen();
+    return 0;
+  }
+  discard_layer(WAIT_LAYER);
+  switch (r) {
+    case NO_TEST_FREQUENCY:
       error_box("Test frequency is none.", 1);
       wait_any_key();
       return 0;
-    }
-    if (found == CHANNELS_FOUND && test_enter() == 0) {
-      test_mode_screen();
+    case NOT_THIS_RADIO:
+      error_box("Execute read from radio.", 3);
+      wait_any_key();
       return 0;
-    }
-    beep(2);
-    return retry_cancel(DIALOG_LAYER, ERROR_LAYOUT, "Error !!", CHECK_CONNECTION, 1);
+    case NOT_CONNECTED:
+      pack_image();
+      show_link_reason();
+      [[fallthrough]];
+    default: beep(2); return retry_cancel(DIALOG_LAYER, ERROR_LAYOUT, "Error !!", CHECK_CONNECTION, 1);
   }
-  if (r == CONNECT_LINK_FAILED) {
-    pack_image();
-    beep(2);
-    show_link_reason();
-    return retry_cancel(DIALOG_LAYER, ERROR_LAYOUT, "Error !!", CHECK_CONNECTION, 1);
-  }
-  if (r == CONNECT_NOT_THIS_RADIO) {
-    error_box("Execute read from radio.", 3);
-    wait_any_key();
-  }
-  return 0;
 }
 
 void test_mode() {
