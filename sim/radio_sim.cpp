@@ -211,7 +211,7 @@ static void test_command(Sim& s, const uint8_t* r, uint64_t t) {
 
 void sim_end_session(Sim& s) {
   if (!s.test.transmitting) return;
-  s.test.left_on++;
+  std::atomic_ref(s.test.left_on).fetch_add(1);  // a test may watch it
   note(s, "the session ended with the transmitter ON");
 }
 

@@ -53,7 +53,7 @@ struct SimTest {
   int64_t tunings;            // tuning letters with their value since sim_init
   uint8_t letter, value;      // the last of them
   int64_t deviation_modes;    // 'n' requests
-  int64_t left_on;            // sessions that ended with the transmitter on
+  int64_t left_on;            // sessions that ended with the transmitter on (changes atomically)
 };
 
 // A line the radio notes about what it does (for a report); a null pointer notes nothing.

@@ -15,6 +15,9 @@ void tuning_mode_menu();
 // One tuning item 0..6 (the tuning item table's order).
 void tuning_item(int item);
 
+// The tuning item table: where each item's byte lies in the edit data (filled at start-up).
+void fill_tuning_items();
+
 // The test mode window into layer n, with the transmit mark.
 void draw_test_window(int n);
 // In layer n: "RX" (transmit flag 0) or "TX" (1) of the test mode window in the screen border

@@ -22,6 +22,13 @@ constexpr uint8_t FULL_BLOCK = 0xDB;
 
 enum { FREQUENCY_TUNE, RF_POWER, BATTERY, SQUELCH_TIGHT, SQUELCH_OPEN, ST_DEVIATION, DST_DEVIATION };
 
+// Offsets in the tuning data block (edit data 0x3F0..0x3FF) of the seven tuning items.
+static const uint8_t TUNING_ITEM_BYTES[TUNING_ITEMS] = {7, 3, 0, 1, 2, 8, 9};
+
+void fill_tuning_items() {
+  for (int i = 0; i < TUNING_ITEMS; i++) g.frame.tuning_items[i] = uint16_t(TUNING_BLOCK + TUNING_ITEM_BYTES[i]);
+}
+
 static const char* const BAR_NAMES[TUNING_ITEMS] = {
     "Frequency Tune",       "RF Power",     "Battery Level", "Squelch Level (Tight)",
     "Squelch Level (Open)", "ST Deviation", "DST Deviation",
