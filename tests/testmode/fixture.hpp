@@ -77,12 +77,13 @@ struct Fixture : harness::Fixture {
   // F10, then the tuning item (0..6) from the top of the menu.
   static void open_item(int item) {
     key(key_f(10));
-    ASSERT_TRUE(shows("Tuning Mode")) << screen();
+    ASSERT_TRUE(menu_shown()) << screen();
     for (int i = 0; i < item; i++) key(KEY_DOWN);
     radio::clear_transcript();
     key(KEY_ENTER);
   }
 
+  static bool menu_shown() { return text(11, 10, 27) == "\xBA       Tuning Mode       \xBA"; }
   static bool shows(const char* text) { return screen().find(text) != std::string::npos; }
   static std::string sent() { return radio::transcript(); }
   static int count(const std::string& text, const std::string& part) {
