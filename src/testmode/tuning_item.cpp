@@ -26,7 +26,8 @@ enum { FREQUENCY_TUNE, RF_POWER, BATTERY, SQUELCH_TIGHT, SQUELCH_OPEN, ST_DEVIAT
 static const uint8_t TUNING_ITEM_BYTES[TUNING_ITEMS] = {7, 3, 0, 1, 2, 8, 9};
 
 void fill_tuning_items() {
-  for (int i = 0; i < TUNING_ITEMS; i++) g.frame.tuning_items[i] = uint16_t(TUNING_BLOCK + TUNING_ITEM_BYTES[i]);
+  for (int i = 0; i < TUNING_ITEMS; i++)
+    g.frame.tuning_items[i] = uint16_t(TUNING_BLOCK + TUNING_ITEM_BYTES[i]);
 }
 
 static const char* const BAR_NAMES[TUNING_ITEMS] = {
