@@ -18,7 +18,7 @@ static std::atomic<bool> stop_requested = false;
 static void on_signal(int) { stop_requested = true; }
 
 int main(int argc, char** argv) {
-  CLI::App app{"A simulated HT-880 radio on its programming cable"};
+  CLI::App app{"A simulated HT-880 radio on its programming cable", "ht880-sim"};
   bool pty = false;
   std::string device, eeprom, model, destination;
   unsigned latency_ms = 0, erase_ms = 1000, slow_ms = 0;
@@ -43,7 +43,11 @@ int main(int argc, char** argv) {
                "on stderr, the bytes and duration of each program's session and what the radio does in "
                "its test state");
   app.add_option("--report-file", report_file, "the report, appended to this file instead of stderr");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;  // --help, or a wrong command line
+  }
   if (pty == !device.empty()) {
     std::fprintf(stderr, "ht880-sim: give either --pty or a device\n");
     return 2;

@@ -10,6 +10,7 @@
 #include "frame/start_screen.hpp"
 #include "frame/state.hpp"
 #include "frame/wiring.hpp"
+#include "help/help_file.hpp"
 #include "host/equipment.hpp"
 #include "host/video.hpp"
 #include "menus/menus.hpp"
@@ -30,6 +31,7 @@ static void start_up(int argc, char** argv) {
   for (int i = 0; i <= 128; i++) snprintf(g.frame.numbers[i], sizeof g.frame.numbers[i], "%3d", i);
   fill_tuning_items();
   set_tone(1000);
+  allocate_help_buffer();
   evaluate_command_line(argc, argv);
   settings_load();
   if ((g.frame.memmap_mode || g.frame.fmake_mode) && key_file_check() != 0) {
@@ -66,6 +68,7 @@ static void main_loop() {
 
 static void shut_down() {
   set_tone(664);
+  release_help_buffer();
   release_all_layers();
   settings_save();
   save_layer(0);

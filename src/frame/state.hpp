@@ -4,6 +4,7 @@
 #include "editors/editor_state.hpp"
 #include "files/file_state.hpp"
 #include "frame/frame_state.hpp"
+#include "help/help_state.hpp"
 #include "link/link_state.hpp"
 #include "menus/menu_state.hpp"
 #include "model/model_state.hpp"
@@ -21,6 +22,7 @@ struct State {
   FileState files;
   SetupState setup;
   TestState test;
+  HelpState help;
 };
 
 extern State g;

@@ -27,7 +27,7 @@ int check_connection(uint8_t attr) {
   return 0;
 }
 
-void print_tuning_data() {
+void run_tuning_print() {
   g.screen.command = CMD_F5;
   run_hot_keys();
 }

@@ -26,5 +26,5 @@ void mark_transmit(int n);
 // "Check connection. Retry or Cancel ?" after two beeps on layer 52: 1 for Retry. Cancel first
 // tries once more, silently, to take the transmitter off when the transmit flag is 1, and clears it.
 int check_connection(uint8_t attr);
-// The tuning data print, as F5 in the tuning mode runs it.
-void print_tuning_data();
+// The tuning data print, as F5 in the tuning mode runs it (through key_hooks.print_tuning_data).
+void run_tuning_print();

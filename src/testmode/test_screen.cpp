@@ -217,7 +217,7 @@ static Outcome act(int16_t command) {
     case CMD_DOWN: return step(command == CMD_UP);
     case CMD_LEFT:
     case CMD_RIGHT: return other_field();
-    case CMD_F5: print_tuning_data(); return GO_ON;
+    case CMD_F5: run_tuning_print(); return GO_ON;
     case CMD_F10: return tuning_mode();
     case CMD_ESC:
     case CMD_ALT_TAP: return leave_test_mode(command);

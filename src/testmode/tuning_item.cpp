@@ -156,7 +156,7 @@ void tuning_item(int item) {
       g.screen.command = command;
       return;
     } else if (command == CMD_F5) {
-      print_tuning_data();
+      run_tuning_print();
     }
   }
   discard_layer(ITEM_LAYER);

@@ -96,7 +96,7 @@ void tuning_mode_menu() {
     } else if (command == CMD_DOWN) {
       entry = (entry + 1) % ENTRIES;
     } else if (command == CMD_F5 || (command == CMD_ENTER && entry == PRINT_ENTRY)) {
-      print_tuning_data();
+      run_tuning_print();
       if (s.command == CMD_ESC) break;
     } else if (command == CMD_ENTER) {
       ItemEnd end = run_item(entry);

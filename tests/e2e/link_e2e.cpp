@@ -8,106 +8,30 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <termios.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "e2e/pty_terminal.hpp"
+#include "e2e/simulated_radio.hpp"
 
+using e2e::program_item;
 using e2e::read_file;
+using e2e::read_radio;
+using e2e::start_read;
 
 namespace {
-
-// ht880-sim on a new pseudo-terminal, with its EEPROM and its report in files of a temporary
-// directory.
-struct SimulatedRadio {
-  pid_t pid = -1;
-  std::string device;
-  char dir[40] = "/tmp/vrc38t-link-e2e-XXXXXX";
-  std::string eeprom, report;
-
-  explicit SimulatedRadio(const std::string& image, const char* slow_ms = "0") {
-    if (!mkdtemp(dir)) return;
-    eeprom = std::string(dir) + "/radio.eep";
-    report = std::string(dir) + "/radio.log";
-    std::ofstream(eeprom, std::ios::binary) << image;
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      execl(HT880_SIM_BIN, "ht880-sim", "--pty", "--eeprom", eeprom.c_str(), "--report-file", report.c_str(),
-            "--slow-ms", slow_ms, (char*)nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    char c;
-    pollfd p = {out[0], POLLIN, 0};
-    while (poll(&p, 1, e2e::WAIT_MS) == 1 && read(out[0], &c, 1) == 1 && c != '\n') device += c;
-    close(out[0]);
-  }
-  ~SimulatedRadio() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    unlink(eeprom.c_str());
-    unlink(report.c_str());
-    rmdir(dir);
-  }
-  // Waits until the report holds the text (after the position given); false after the deadline.
-  bool wait_report(const std::string& text, size_t after = 0) {
-    for (int waited = 0; waited < e2e::WAIT_MS; waited += 5) {
-      std::string r = read_file(report);
-      if (r.size() > after && r.find(text, after) != std::string::npos) return true;
-      usleep(5000);
-    }
-    ADD_FAILURE() << "the radio did not report " << text << ":\n" << read_file(report);
-    return false;
-  }
-};
-
-// The first item of each pull-down, in the order Right goes through them.
-const char* const PULLDOWN_FIRST_ITEMS[] = {
-    "Load", "Model Confirm", "Key assignment", "Read from radio", "Communication port", "General help"};
-constexpr int PULLDOWNS = 6, PROGRAM_PULLDOWN = 3;
-
-// Program menu, then the item with the hot letter. The bar opens on the pull-down last used;
-// each Right waits for the next one, so a slow program is never sent past Program.
-void program_item(e2e::Terminal& t, const char* letter) {
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_row(24, "Enter:Select"));  // drawn with the pull-down
-  int at = 0;
-  while (at < PULLDOWNS && t.row(2).find(PULLDOWN_FIRST_ITEMS[at]) == std::string::npos) at++;
-  ASSERT_LT(at, PULLDOWNS) << t.screen();
-  for (; at != PROGRAM_PULLDOWN; at = (at + 1) % PULLDOWNS) {
-    t.key(e2e::RIGHT);
-    ASSERT_TRUE(t.wait_row(2, PULLDOWN_FIRST_ITEMS[(at + 1) % PULLDOWNS]));
-  }
-  t.type(letter);
-}
-
-// Program, Read from radio, Ok.
-void start_read(e2e::Terminal& t) {
-  program_item(t, "r");
-  ASSERT_TRUE(t.wait_text("Read data from the radio."));
-  t.key(e2e::ENTER);
-}
-
-// A whole read, up to the main screen with the radio's channels (the demo radio's first one).
-void read_radio(e2e::Terminal& t) {
-  start_read(t);
-  ASSERT_TRUE(t.wait_text("Done reading the radio data."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(7, "146.52"));
-}
 
 // Whether another open of the device finds it in exclusive mode: 1 or 0, -1 when the device
 // cannot be opened (a user other than root is kept out by the exclusive mode itself).
@@ -123,7 +47,7 @@ int exclusive(const char* device) {
 TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
   ASSERT_EQ(demo.size(), 1024u);
-  SimulatedRadio radio(demo);
+  e2e::SimulatedRadio radio(demo);
   ASSERT_EQ(radio.device.rfind("/dev/", 0), 0u) << radio.device;
   e2e::Launch launch;
   launch.args = {"--com1", radio.device};
@@ -144,12 +68,7 @@ TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   t.key(e2e::ENTER);
 
   // The edit data, as F4 saves them, are in the radio up to 0x3D7; the rest is the radio's own.
-  t.key(e2e::F4);
-  ASSERT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_gone("Save file name"));
-  ASSERT_TRUE(t.wait_gone("Please wait"));
-  std::string saved = read_file(t.data_home() + "/vrc38t/A/VRC38T/DATA/VRC38T.DAT");
+  std::string saved = e2e::save_with_f4(t);
   ASSERT_EQ(saved.size(), 1074u);
   std::string written = read_file(radio.eeprom);
   ASSERT_EQ(written.size(), 1024u);
@@ -167,7 +86,7 @@ TEST(LinkE2E, TheMemoryMapChangesBytesAndAWriteTakesThoseBelowTheTuningValues) {
   ASSERT_EQ(demo.size(), 1024u);
   ASSERT_EQ(demo.substr(0x10, 4), std::string("\x00\x20\x65\x14", 4));  // 146.52 MHz
   ASSERT_EQ(uint8_t(demo[0x3FF]), 0xFF);
-  SimulatedRadio radio(demo);
+  e2e::SimulatedRadio radio(demo);
   e2e::Launch launch;
   launch.args = {"--com1", radio.device, "memmap"};
   launch.files = {{"data/vrc38t/A/VRC38T/vrc38t.kdf", VRC38T_ACCESS_CODE}};
@@ -248,6 +167,95 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
   }
 }
 
+// A serial device of group dialout, for a user who is not in it: the status row says which group
+// to join (a device whose long name leaves no room gives its COM port instead), and the command
+// line says the same.
+TEST(LinkE2E, APortOfAGroupTheUserIsNotInSaysWhichGroupToJoin) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a device node and drop to another user";
+  const passwd* nobody = getpwnam("nobody");
+  const group* dialout = getgrnam("dialout");
+  if (!nobody || !dialout) GTEST_SKIP() << "needs the user nobody and the group dialout";
+  // The node stands for the cable: a pseudo-terminal's device number, in a directory of the test.
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  char slave[128];
+  ASSERT_EQ(grantpt(master) | unlockpt(master) | ptsname_r(master, slave, sizeof slave), 0);
+  struct stat pts;
+  ASSERT_EQ(stat(slave, &pts), 0);
+  char dir[] = "/tmp/vrc38t-dialout-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  ASSERT_EQ(chmod(dir, 0755), 0);
+  std::string home = std::string(dir) + "/home";  // the command line's, its own
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  ASSERT_EQ(chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  const struct {
+    std::string node, reason;
+  } cases[] = {
+      {std::string(dir) + "/ttyUSB0", std::string(dir) + "/ttyUSB0: Permission denied (join group dialout)"},
+      {std::string(dir) + "/usb-FTDI_FT232R_USB_UART_A10KZP6H-if00-port0",
+       "COM1: Permission denied (join group dialout)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    ASSERT_EQ(mknod(c.node.c_str(), S_IFCHR | 0660, pts.st_rdev), 0) << strerror(errno);
+    ASSERT_EQ(chown(c.node.c_str(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(chmod(c.node.c_str(), 0660), 0);
+    e2e::Launch launch;
+    launch.args = {"--com1", c.node};
+    launch.user = int(nobody->pw_uid);
+    e2e::Terminal t(launch);
+    e2e::to_main_screen(t);
+    start_read(t);
+    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+    EXPECT_NE(t.row(24).find(c.reason), std::string::npos) << t.screen();
+    t.type("c");
+    ASSERT_TRUE(t.wait_gone("Check connection"));
+    e2e::leave(t);
+    // The command line gives the same reason, with the whole device name and the fix.
+    e2e::Ran cli = e2e::run_program(
+        "/usr/bin/setpriv",
+        {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+         "--clear-groups", VRC38T_BIN, "read", "x.dat", "--quiet", "--port", c.node},
+        home, {{"HOME", home}, {"XDG_CONFIG_HOME", home}, {"XDG_DATA_HOME", home}});
+    EXPECT_EQ(cli.status, 1);
+    EXPECT_EQ(cli.err,
+              "vrc38t: " + c.node +
+                  ": Permission denied (join group dialout): sudo usermod -aG dialout $USER, then log "
+                  "in again\n");
+    unlink(c.node.c_str());
+  }
+  std::filesystem::remove_all(dir);
+  close(master);
+}
+
+// With two ports mapped the read talks on the one the port dialog chose, and the choice is kept
+// for the next start.
+TEST(LinkE2E, TheNextReadTalksOnTheComPortChosenInTheSetup) {
+  e2e::SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+  ASSERT_EQ(radio.device.rfind("/dev/", 0), 0u) << radio.device;
+  e2e::Launch launch;
+  launch.args = {"--com1", "/dev/vrc38t-no-such-port", "--com2", radio.device};
+  e2e::Terminal t(launch);
+  e2e::to_main_screen(t);
+  start_read(t);
+  ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+  EXPECT_NE(t.row(24).find("/dev/vrc38t-no-such-port"), std::string::npos) << t.screen();
+  t.type("c");
+  ASSERT_TRUE(t.wait_gone("Check connection"));  // back in the Program menu
+  ASSERT_TRUE(t.wait_row(2, "Read from radio"));
+  t.key(e2e::RIGHT);
+  ASSERT_TRUE(t.wait_row(2, "Communication port"));
+  t.type("c");
+  ASSERT_TRUE(t.wait_text("Setup Communication Port"));
+  t.type("2");
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  read_radio(t);
+  e2e::leave(t);
+  std::string bk = read_file(t.cwd() + "/VRC38T.BK");
+  ASSERT_EQ(bk.size(), 80u);
+  EXPECT_EQ(bk[11], 1);
+}
+
 // A line nobody answers on, which the test holds as a new pseudo-terminal is left (cooked, echo,
 // hang-up on close, 38400 bit/s) with flow control and one stop bit on top.
 TEST(LinkE2E, ThePortIsRaw9600Bits8N2WhileOpenAndFreeForTheNextProgramAfterwards) {
@@ -301,7 +309,7 @@ TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsF
   } holders[] = {{"a lock", true, false}, {"exclusive mode", false, true}, {"both", true, true}};
   for (const auto& h : holders) {
     SCOPED_TRACE(h.name);
-    SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+    e2e::SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
     int holder = open(radio.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     if (h.lock) {
@@ -328,6 +336,18 @@ TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsF
   }
 }
 
+// Waits until the radio's report holds the text (after the position given); false after the
+// deadline.
+bool wait_report(const e2e::SimulatedRadio& radio, const std::string& text, size_t after = 0) {
+  for (int waited = 0; waited < e2e::WAIT_MS; waited += 5) {
+    std::string r = read_file(radio.report);
+    if (r.size() > after && r.find(text, after) != std::string::npos) return true;
+    usleep(5000);
+  }
+  ADD_FAILURE() << "the radio did not report " << text << ":\n" << read_file(radio.report);
+  return false;
+}
+
 // Whether the two cells of "RX" (row 7) or "TX" (row 8) of the test mode window carry the mark:
 // another colour (or on a terminal without colours, another rendition) than the window's beside
 // them. Polled, as the program redraws.
@@ -350,7 +370,7 @@ bool wait_marked(e2e::Terminal& t, int y) {
 TEST(LinkE2E, TestModeSwitchesTheTransmitterAndTunesRfPowerOneStep) {
   std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
   ASSERT_EQ(uint8_t(demo[0x3F3]), 0x32);
-  SimulatedRadio radio(demo, "300");
+  e2e::SimulatedRadio radio(demo, {"--slow-ms", "300"});
   e2e::Launch launch;
   launch.args = {"--com1", radio.device};
   e2e::Terminal t(launch);
@@ -360,15 +380,15 @@ TEST(LinkE2E, TestModeSwitchesTheTransmitterAndTunesRfPowerOneStep) {
   program_item(t, "t");
   ASSERT_TRUE(t.wait_text("Test Mode Channel & Signalling"));
   ASSERT_TRUE(t.wait_row(7, "RX [146.52000]MHz   [None "));
-  ASSERT_TRUE(radio.wait_report("radio: channel 1\nradio: tone none\n"));
+  ASSERT_TRUE(wait_report(radio, "radio: channel 1\nradio: tone none\n"));
   ASSERT_TRUE(wait_marked(t, 7));
   // Keys typed while the program sends paced bytes are dropped: each waits for the screen.
   t.key(e2e::SPACE);
-  ASSERT_TRUE(radio.wait_report("radio: transmitter ON\n"));
+  ASSERT_TRUE(wait_report(radio, "radio: transmitter ON\n"));
   ASSERT_TRUE(wait_marked(t, 8));
   size_t on = read_file(radio.report).size();
   t.key(e2e::SPACE);
-  ASSERT_TRUE(radio.wait_report("radio: transmitter off\n", on));
+  ASSERT_TRUE(wait_report(radio, "radio: transmitter off\n", on));
   ASSERT_TRUE(wait_marked(t, 7));
 
   t.key(e2e::F10);
@@ -376,7 +396,7 @@ TEST(LinkE2E, TestModeSwitchesTheTransmitterAndTunesRfPowerOneStep) {
   t.key(e2e::DOWN);
   t.key(e2e::ENTER);
   ASSERT_TRUE(t.wait_row(18, "Data :  50"));
-  ASSERT_TRUE(radio.wait_report("radio: transmitter ON\n", on));
+  ASSERT_TRUE(wait_report(radio, "radio: transmitter ON\n", on));
   t.key(e2e::RIGHT);
   ASSERT_TRUE(t.wait_row(18, "Data :  51"));
   t.key(e2e::ENTER);
@@ -385,8 +405,8 @@ TEST(LinkE2E, TestModeSwitchesTheTransmitterAndTunesRfPowerOneStep) {
   t.key(e2e::ESC);  // out of the tuning mode and the test mode
   ASSERT_TRUE(t.wait_gone("Caution !!"));
   ASSERT_TRUE(t.wait_gone("Test Mode"));
-  ASSERT_TRUE(radio.wait_report("radio: test state off\n"));
-  ASSERT_TRUE(radio.wait_report("session: "));
+  ASSERT_TRUE(wait_report(radio, "radio: test state off\n"));
+  ASSERT_TRUE(wait_report(radio, "session: "));
 
   std::string report = read_file(radio.report);
   EXPECT_NE(report.find("radio: tuning P 33 (EEPROM 3F3)\n"), std::string::npos) << report;

@@ -198,12 +198,40 @@ TEST(Colours, TrueColourTerminalsGetTheVgaPalette) {
   EXPECT_EQ(c.bg.rgb.red, 0);
 }
 
-TEST(Colours, OtherTerminalsGetTheSixteenColours) {
-  Terminal t;
-  ASSERT_TRUE(t.wait_text(START));
-  VTermScreenCell c = t.cell(0, 0);
-  ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg));
-  EXPECT_EQ(c.fg.indexed.idx, 15);
+// The 16 colours with the VGA palette set for them (light gray, not the near white of the
+// terminal's own 37; brown, not its yellow), which the terminal gets back at the end. The Linux
+// console's palette is the VGA one already, and true colour needs none.
+TEST(Colours, OtherTerminalsGetTheSixteenColoursInTheVgaPalette) {
+  const std::string vga_palette =
+      "\x1b]4;0;rgb:00/00/00;4;rgb:00/00/aa;2;rgb:00/aa/00;6;rgb:00/aa/aa;1;rgb:aa/00/00;"
+      "5;rgb:aa/00/aa;3;rgb:aa/55/00;7;rgb:aa/aa/aa;8;rgb:55/55/55;12;rgb:55/55/ff;10;rgb:55/ff/55;"
+      "14;rgb:55/ff/ff;9;rgb:ff/55/55;13;rgb:ff/55/ff;11;rgb:ff/ff/55;15;rgb:ff/ff/ff\x1b\\";
+  struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> env;
+    bool palette, rgb;
+  } cases[] = {
+      {"xterm-256color", {}, true, false},
+      {"the Linux console", {{"TERM", "linux"}}, false, false},
+      {"true colour", {{"COLORTERM", "truecolor"}}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Launch l;
+    l.env = c.env;
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_text(START));
+    VTermScreenCell cell = t.cell(0, 0);
+    if (!c.rgb) {
+      ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg));
+      EXPECT_EQ(cell.fg.indexed.idx, 15);
+    }
+    EXPECT_EQ(t.output().find(vga_palette) != std::string::npos, c.palette);
+    to_main_screen(t);
+    leave(t);
+    EXPECT_EQ(t.output().find("\x1b]104") != std::string::npos, c.palette);
+    EXPECT_EQ(t.restore_problem(), "");
+  }
 }
 
 // Settings of a colour display: the colour mode byte (10) says colour, the paths are the defaults.
