@@ -11,6 +11,10 @@ int serial_open(int port);
 // Why the last serial_open failed, for the user: "/dev/ttyUSB0: Permission denied".
 const char* serial_error();
 void serial_close();  // nothing when no line is open
+// Takes the open line out of exclusive mode, with one ioctl that is safe in a signal handler: for
+// the ways out that never reach serial_close (a signal that ends the program, a crash, a hang-up).
+// On a pseudo-terminal the mode outlives the close and would keep the next program out.
+void serial_release_exclusive();
 void serial_set_speed(uint32_t bits_per_second);
 // DTR and RTS; skipped on a device that has no modem lines (a pseudo-terminal).
 void serial_modem_lines(bool dtr, bool rts);

@@ -9,10 +9,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <termios.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +121,19 @@ int exclusive(const char* device) {
   ioctl(fd, TIOCGEXCL, &on);
   close(fd);
   return on;
+}
+
+// Whether an ordinary user can open the device now (run as root, the try drops to nobody in a
+// child); the device must let others read and write it for the answer to mean anything.
+bool opens_as_ordinary_user(const char* device) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    _exit(open(device, O_RDWR | O_NOCTTY | O_NONBLOCK) >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
@@ -248,6 +263,60 @@ TEST(LinkE2E, ThePortIsRaw9600Bits8N2WhileOpenAndFreeForTheNextProgramAfterwards
   EXPECT_EQ(exclusive(device), 0);  // the next program may open it
   leave(t);
   close(master);
+}
+
+// A signal or a crash that ends the program while it has the port open: the port leaves exclusive
+// mode on the way out, which on a pseudo-terminal outlives the close. The test holds the line
+// itself, so nobody else clears the mode.
+TEST(LinkE2E, ASignalThatEndsTheProgramWithThePortOpenLeavesThePortFree) {
+  for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(sig));
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    char device[128];
+    ASSERT_EQ(grantpt(master) | unlockpt(master) | ptsname_r(master, device, sizeof device), 0);
+    ASSERT_EQ(chmod(device, 0666), 0);  // so that an ordinary user may open it at all
+    e2e::Launch launch;
+    launch.args = {"--com1", device};
+    e2e::Terminal t(launch);
+    start(t);
+    start_read(t);
+    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));  // the port is still open
+    ASSERT_EQ(exclusive(device), 1);
+    t.signal(sig);
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(exclusive(device), 0);
+    EXPECT_TRUE(opens_as_ordinary_user(device));
+    close(master);
+  }
+}
+
+// Killed in the middle of a read, even by SIGKILL, which no handler sees: the simulated radio
+// clears the exclusive mode at the last close, as a real line does, and the next program reads.
+TEST(LinkE2E, AProgramKilledInTheMiddleOfAReadLeavesTheSimulatedRadioToTheNext) {
+  for (int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(strsignal(sig));
+    SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+    ASSERT_EQ(chmod(radio.device.c_str(), 0666), 0);
+    e2e::Launch launch;
+    launch.args = {"--com1", radio.device};
+    {
+      e2e::Terminal t(launch);
+      start(t);
+      start_read(t);
+      ASSERT_TRUE(t.wait_text("Block  2"));
+      t.signal(sig);
+      ASSERT_TRUE(t.wait_exit());
+    }
+    // The radio learns of the close a moment later.
+    for (int ms = 0; exclusive(radio.device.c_str()) != 0 && ms < e2e::WAIT_MS; ms += 10) usleep(10000);
+    EXPECT_EQ(exclusive(radio.device.c_str()), 0);
+    EXPECT_TRUE(opens_as_ordinary_user(radio.device.c_str()));
+    e2e::Terminal next(launch);
+    start(next);
+    read_radio(next);
+    leave(next);
+  }
 }
 
 TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsFree) {

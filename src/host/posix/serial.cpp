@@ -2,6 +2,7 @@
 #include "host/serial.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +15,7 @@
 #include "host/posix/posix.hpp"
 
 static char ports[2][256];
-static int line = -1;
+static volatile sig_atomic_t line = -1;  // read by serial_release_exclusive in a signal handler
 static bool modem_lines;
 static char reason[320];
 
@@ -101,9 +102,15 @@ int serial_open(int port) {
 void serial_close() {
   if (line < 0) return;
   // Exclusive mode outlives the close on a pseudo-terminal: the next open would fail with EBUSY.
-  ioctl(line, TIOCNXCL);
-  close(line);
+  serial_release_exclusive();
+  int fd = line;
   line = -1;
+  close(fd);
+}
+
+void serial_release_exclusive() {
+  int fd = line;
+  if (fd >= 0) ioctl(fd, TIOCNXCL);
 }
 
 void serial_set_speed(uint32_t bits_per_second) {
