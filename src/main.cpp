@@ -1,5 +1,6 @@
 // vrc38t: the host options and configuration, the drives and the terminal; then the program.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 26; i++) {
     if (!cfg.drives[i].empty()) map_drive(char('A' + i), cfg.drives[i].c_str());
   }
+  // The program's current directory, where it keeps its settings file. When it cannot be made,
+  // the settings are not kept, as on a disk that has no room for them.
+  std::string settings = config_dir();
+  std::error_code ec;
+  std::filesystem::create_directories(settings, ec);
+  set_current_dir(settings.c_str());
   if (opt.demo) {
     if (demo_start(VRC38T_SIM_PATH, VRC38T_DATA_DIR "/demo.eep", cfg.com[0], error) != 0) {
       std::fprintf(stderr, "vrc38t: --demo: %s\n", error.c_str());

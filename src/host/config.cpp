@@ -31,7 +31,9 @@ static std::string xdg_dir(const char* var, const char* fallback) {
   return home_dir() + "/" + fallback;
 }
 
-std::string default_config_path() { return xdg_dir("XDG_CONFIG_HOME", ".config") + "/vrc38t/vrc38t.toml"; }
+std::string config_dir() { return xdg_dir("XDG_CONFIG_HOME", ".config") + "/vrc38t"; }
+
+std::string default_config_path() { return config_dir() + "/vrc38t.toml"; }
 
 std::string default_drive_path() { return xdg_dir("XDG_DATA_HOME", ".local/share") + "/vrc38t/A"; }
 

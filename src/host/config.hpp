@@ -13,7 +13,10 @@ struct HostConfig {
   bool mono = false;
 };
 
-// $XDG_CONFIG_HOME/vrc38t/vrc38t.toml, else ~/.config/vrc38t/vrc38t.toml.
+// $XDG_CONFIG_HOME/vrc38t, else ~/.config/vrc38t: the configuration directory, which holds the
+// host configuration and the program's settings file, and is the program's current directory.
+std::string config_dir();
+// config_dir()/vrc38t.toml.
 std::string default_config_path();
 // Reads a configuration file into cfg; a missing file is fine unless must_exist.
 // Returns 0, or -1 with error set to a message naming the file and the line.

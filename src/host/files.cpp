@@ -25,7 +25,8 @@ struct OpenFile {
   bool writing;
 };
 
-std::string drives[26];  // host directory per drive letter; empty when unmapped
+std::string drives[26];   // host directory per drive letter; empty when unmapped
+std::string current_dir;  // where paths without a drive start; empty: the process's own
 int crit;
 int injected;
 OpenFile handles[HANDLE_COUNT] = {
@@ -112,7 +113,8 @@ std::string upper(std::string s) {
 }
 
 // The host directory a path starts from, and the rest of the path after the drive. For a drive
-// that is unmapped or whose directory is missing, records "drive not ready" and returns false.
+// that is unmapped or whose directory is missing, records "drive not ready" and returns false;
+// for a missing current directory, returns false with ENOENT.
 bool drive_base(const char* dos, std::string& base, const char** rest) {
   if (std::isalpha(uint8_t(dos[0])) && dos[1] == ':') {
     const std::string& dir = *drive_slot(dos[0]);
@@ -125,8 +127,12 @@ bool drive_base(const char* dos, std::string& base, const char** rest) {
     *rest = dos + 2;
     return true;
   }
-  base = ".";
+  base = current_dir.empty() ? "." : current_dir;
   *rest = dos;
+  if (!is_dir(base)) {
+    errno = ENOENT;
+    return false;
+  }
   return true;
 }
 
@@ -291,8 +297,14 @@ const char* drive_dir(char letter) {
   return d && !d->empty() ? d->c_str() : nullptr;
 }
 
+void set_current_dir(const char* dir) {
+  current_dir = dir ? dir : "";
+  while (current_dir.size() > 1 && current_dir.back() == '/') current_dir.pop_back();
+}
+
 void reset_files() {
   for (std::string& d : drives) d.clear();
+  current_dir.clear();
   for (OpenFile& h : handles) {
     if (h.fd >= 0) close(h.fd);
     h = {-1, false};

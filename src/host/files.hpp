@@ -1,8 +1,8 @@
 #pragma once
 // DOS-style file access on drives mapped to host directories.
 // Paths are DOS paths: "A:\VRC38T\DATA\X.DAT" (a drive letter and a colon alone, or with a
-// backslash, is the drive's root), or a path without a drive, relative to the process's current
-// directory. '\' and '/' both separate components; "." and ".." work as in DOS, and ".." never
+// backslash, is the drive's root), or a path without a drive, relative to the current directory
+// (set_current_dir). '\' and '/' both separate components; "." and ".." work as in DOS, and ".." never
 // leaves the drive. Names match case-insensitively per component; new files are created in
 // upper case and must be 8.3 names.
 // Every call that meets a critical error (drive not ready, write-protected, I/O error) records it
@@ -18,8 +18,12 @@ void clear_critical_error();
 // is "not ready". map_drive(letter, nullptr) unmaps it.
 void map_drive(char letter, const char* dir);
 bool drive_mapped(char letter);
+// The host directory that paths without a drive start from, the DOS current directory; nullptr
+// or "" is the process's own current directory. A missing one holds no files (and raises no
+// critical error).
+void set_current_dir(const char* dir);
 const char* drive_dir(char letter);  // nullptr when unmapped
-// Unmaps every drive, closes every open handle, clears the critical-error code and any
+// Unmaps every drive, forgets the current directory, closes every open handle, clears the critical-error code and any
 // injected failure: the file host as at start.
 void reset_files();
 
