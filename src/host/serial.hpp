@@ -30,6 +30,6 @@ void serial_wait(uint32_t tick, bool for_write);
 
 // The terminal backend's port map, set from the host configuration and the command line.
 void map_port(int port, const char* device);  // "" unmaps
-int mapped_ports();                           // the serial port count of the equipment word
+int mapped_ports();  // the serial port count of the equipment word: the highest COM mapped
 // Prints the serial ports of the machine with their USB descriptions; returns how many.
 int list_serial_ports(FILE* out);

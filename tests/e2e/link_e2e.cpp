@@ -219,6 +219,44 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
   }
 }
 
+// COM2 mapped alone, on the command line or in the configuration: a stored COM2 is kept (the
+// program sees two ports) and the radio operations use its device.
+TEST(LinkE2E, Com2MappedAloneIsKept) {
+  std::string settings(80, '\0');
+  settings[10] = 1;  // Black & White
+  settings[11] = 1;  // COM2
+  settings.replace(12, 14, "A:\\VRC38T\\DATA");
+  settings.replace(40, 9, "A:\\VRC38T");
+  const char* device = "/dev/vrc38t-no-such-com2";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string config;
+  } cases[] = {
+      {"--com2", {"--com2", device}, ""},
+      {"[ports] com2", {}, std::string("[ports]\ncom2 = \"") + device + "\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Launch launch;
+    launch.args = c.args;
+    launch.files = {{"config/vrc38t/VRC38T.BK", settings}};
+    if (!c.config.empty()) launch.files.push_back({"config/vrc38t/vrc38t.toml", c.config});
+    e2e::Terminal t(launch);
+    start(t);
+    start_read(t);
+    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+    EXPECT_NE(t.row(24).find(std::string(device) + ": No such file or directory"), std::string::npos)
+        << t.row(24);
+    t.type("c");
+    ASSERT_TRUE(t.wait_gone("Check connection"));
+    leave(t);
+    std::string bk = read_file(t.config_home() + "/vrc38t/VRC38T.BK");
+    ASSERT_EQ(bk.size(), 80u);
+    EXPECT_EQ(bk[11], 1);
+  }
+}
+
 // A line nobody answers on, which the test holds as a new pseudo-terminal is left (cooked, echo,
 // hang-up on close, 38400 bit/s) with flow control and one stop bit on top.
 TEST(LinkE2E, ThePortIsRaw9600Bits8N2WhileOpenAndFreeForTheNextProgramAfterwards) {

@@ -24,7 +24,8 @@ void map_port(int port, const char* device) {
   std::snprintf(ports[port], sizeof ports[port], "%s", device ? device : "");
 }
 
-int mapped_ports() { return (ports[0][0] != 0) + (ports[1][0] != 0); }
+// As a BIOS counts ports: COM2 mapped alone still makes two, so that the program keeps it.
+int mapped_ports() { return ports[1][0] ? 2 : ports[0][0] ? 1 : 0; }
 
 const char* serial_error() { return reason; }
 
