@@ -1,6 +1,7 @@
 // The simulated radio's request parser and answer queue.
 #include "radio_sim.hpp"
 
+#include <atomic>
 #include <cstring>
 #include <initializer_list>
 
@@ -51,10 +52,11 @@ static void answer(Sim& s, const uint8_t* bytes, int n, uint64_t t, uint64_t del
   uint64_t ready = t + delay;
   if (s.line_free_us < ready) s.line_free_us = ready;
   for (int i = 0; i < n; i++) {
-    int64_t number = s.answered++;
+    int64_t number = std::atomic_ref(s.answered).fetch_add(1);
     if (s.silent_after >= 0 && number >= s.silent_after) continue;
     if (s.out_count == SIM_QUEUE) continue;  // nothing the program sends asks for this much
-    int slot = (s.out_first + s.out_count++) % SIM_QUEUE;
+    int slot = (s.out_first + s.out_count) % SIM_QUEUE;
+    std::atomic_ref(s.out_count).fetch_add(1);
     s.out[slot] = number == s.wrong_at ? s.wrong_value : bytes[i];
     s.line_free_us += SIM_BYTE_US;
     s.due[slot] = s.line_free_us;
@@ -198,6 +200,6 @@ int sim_take(Sim& s, uint64_t now) {
   if (!s.out_count || s.due[s.out_first] > now) return -1;
   uint8_t b = s.out[s.out_first];
   s.out_first = (s.out_first + 1) % SIM_QUEUE;
-  s.out_count--;
+  std::atomic_ref(s.out_count).fetch_sub(1);
   return b;
 }

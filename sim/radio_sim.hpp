@@ -48,10 +48,10 @@ struct Sim {
   // Answer bytes on their way.
   uint8_t out[SIM_QUEUE];
   uint64_t due[SIM_QUEUE];
-  int out_first, out_count;
-  uint64_t line_free_us;  // when the radio's transmitter is free again
-  int64_t answered;       // answer bytes produced since sim_init
-  bool dirty;             // the EEPROM changed since the owner last saved it
+  int out_first, out_count;  // out_count and answered change atomically: a test may watch them
+  uint64_t line_free_us;     // when the radio's transmitter is free again
+  int64_t answered;          // answer bytes produced since sim_init
+  bool dirty;                // the EEPROM changed since the owner last saved it
 };
 
 // A radio of the model, not in programming mode, no faults, no latency, erase time 1 s.

@@ -113,7 +113,7 @@ static void report_session(std::FILE* report, Session& session) {
 }
 
 int serve_line(Sim& s, const SimLine& line, const char* eeprom_path, std::FILE* report,
-               volatile std::sig_atomic_t* stop) {
+               const std::atomic<bool>* stop) {
   const uint64_t start = now_us();
   const int fd = line.fd;
   const bool pty = line.watch >= 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Serving the simulated radio on a pseudo-terminal or a serial device, on the real clock.
-#include <csignal>
+#include <atomic>
 #include <cstdio>
 
 #include "radio_sim.hpp"
@@ -28,4 +28,4 @@ void close_line(SimLine& line);
 // the time from the start of its first byte to the end of the last answer go there (for the
 // benchmarks). Returns 0, or -1 on a line or file error (message on stderr).
 int serve_line(Sim& s, const SimLine& line, const char* eeprom_path, std::FILE* report,
-               volatile std::sig_atomic_t* stop);
+               const std::atomic<bool>* stop);

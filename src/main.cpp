@@ -1,22 +1,36 @@
 // vrc38t: the host options and configuration, the drives and the terminal; then the program.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/cli.hpp"
+#include "files/backup.hpp"
 #include "frame/program.hpp"
 #include "host/config.hpp"
 #include "host/files.hpp"
 #include "host/options.hpp"
+#include "host/printer.hpp"
 #include "host/serial.hpp"
 #include "host/posix/demo.hpp"
 #include "host/term/term.hpp"
+#include "link/trace.hpp"
 
 int main(int argc, char** argv) {
   HostOptions opt;
-  int status = parse_host_options(argc, argv, opt, std::cout, std::cerr);
+  int status = parse_host_options(argc, argv, opt, std::cout, std::cerr, cli_commands);
   if (status >= 0) return status;
+  // Besides the commands, the program knows only its service keywords.
+  for (size_t i = 1; i < opt.args.size() && !is_cli_command(opt.args[1]); i++) {
+    if (opt.args[i] != "memmap" && opt.args[i] != "fmake") {
+      std::fprintf(stderr, "vrc38t: unknown command '%s' (vrc38t --help lists the commands)\n",
+                   opt.args[i].c_str());
+      return 2;
+    }
+  }
   if (opt.list_ports) {
     list_serial_ports(stdout);
     return 0;
@@ -49,13 +63,35 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(settings, ec);
   set_current_dir(settings.c_str());
   if (opt.demo) {
-    if (demo_start(VRC38T_SIM_PATH, VRC38T_DATA_DIR "/demo.eep", cfg.com[0], error) != 0) {
+    // The simulator is the one beside this program, with the demo image of its data directory.
+    std::string data = data_dir();
+    if (data.empty()) {
+      std::fprintf(stderr, "vrc38t: --demo: the program's data directory is missing (%s/%s)\n",
+                   program_dir().c_str(), VRC38T_DATA_FROM_BIN);
+      return 1;
+    }
+    std::string sim = program_dir() + "/ht880-sim";
+    if (demo_start(sim.c_str(), (data + "/demo.eep").c_str(), cfg.com[0], error) != 0) {
       std::fprintf(stderr, "vrc38t: --demo: %s\n", error.c_str());
       return 1;
     }
   }
   for (int i = 0; i < 2; i++) map_port(i, cfg.com[i].c_str());
+  set_printer_destination(cfg.printer.c_str());
+  set_backup_directory(cfg.backup_dir.c_str());
+  if (!opt.trace.empty() && trace_start(opt.trace.c_str()) != 0) {
+    std::fprintf(stderr, "vrc38t: --trace %s: %s\n", opt.trace.c_str(), std::strerror(errno));
+    demo_stop();
+    return 2;
+  }
   TermOptions term{cfg.mono, mapped_ports(), !cfg.drives[0].empty() + !cfg.drives[1].empty()};
+  if (opt.args.size() > 1 && is_cli_command(opt.args[1])) {
+    term_describe(term);
+    status = cli_main(opt.args);
+    trace_stop();
+    demo_stop();
+    return status;
+  }
   if (term_open(term) != 0) {
     demo_stop();
     return 1;
@@ -66,6 +102,7 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
   program_main(int(args.size() - 1), args.data());
   term_close();
+  trace_stop();
   demo_stop();
   return 0;
 }

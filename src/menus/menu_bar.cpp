@@ -62,7 +62,7 @@ static void run_pulldown(int m) {
     set_help_context(p.items[selected]);
     read_key();
     for (int i = 0; i < n; i++) {
-      if (p.items[i].hot && g.screen.key_char == p.items[i].hot) {
+      if (p.items[i].hot && g.screen.key_char == uint8_t(p.items[i].hot)) {
         selected = uint16_t(i);
         g.screen.command = CMD_ENTER;
       }

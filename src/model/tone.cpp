@@ -68,7 +68,7 @@ int parse_tone_code(char* text, uint16_t* code) {
   if (f != 0) {
     f = clamp_with_beep(f, 67.0, 250.3);
     // Rounded to the tenth first, so that 99.96 gives 100.0 and not 99.0.
-    int tenths = int(f * 10.0 + 0.5);
+    int tenths = int(f * 10.0 + 0.5);  // NOLINT(bugprone-incorrect-roundings): f is positive
     *code =
         uint16_t(tenths / 1000 * 0x1000 + tenths / 100 % 10 * 0x100 + tenths / 10 % 10 * 0x10 + tenths % 10);
     return 0;

@@ -46,4 +46,16 @@ bool colour_table_valid(const uint8_t* table) {
   return false;
 }
 
+void set_colour_mode(int mode) {
+  g.setup.colour_mode = uint8_t(mode);
+  if (mode == COLOUR_MODE_COLOR)
+    apply_colour_table();
+  else
+    black_white_set();
+}
+
+const char colour_names[8][10] = {
+    "Black    ", "Blue     ", "Green    ", "Cyan     ", "Red      ", "Magenta  ", "Brown    ", "Lightgray",
+};
+
 bool com2_present() { return equipment_serial_ports(equipment()) >= 2; }

@@ -14,5 +14,10 @@ void apply_colour_table();
 // False for a table in which every role has its foreground the same as its background (a
 // damaged settings file: nothing at all could be read).
 bool colour_table_valid(const uint8_t* table);
+// Stores the colour mode (COLOUR_MODE_COLOR or COLOUR_MODE_BLACK_WHITE) and loads the working
+// attributes of that mode: the colour table, or the Black & White set.
+void set_colour_mode(int mode);
+// The names of the background colours 0..7, padded with blanks to 9 characters.
+extern const char colour_names[8][10];
 // True when the equipment word reports two serial ports or more.
 bool com2_present();

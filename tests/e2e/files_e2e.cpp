@@ -25,9 +25,7 @@ void load_first_file(e2e::Terminal& t, const std::string& first) {
 
 TEST(FilesE2E, F4SavesIntoDriveAAndLoadUndoesAChange) {
   e2e::Terminal t;
-  ASSERT_TRUE(t.wait_text("Press any key to start."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  ASSERT_NO_FATAL_FAILURE(e2e::to_main_screen(t));
   std::string data = t.data_home() + "/vrc38t/A/VRC38T/DATA";
 
   t.key(e2e::F4);

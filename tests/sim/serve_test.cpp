@@ -1,6 +1,7 @@
 // The simulated radio served on a real pseudo-terminal, on the real clock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <cerrno>
@@ -29,7 +30,7 @@ struct Served : ::testing::Test {
   Sim sim;
   SimLine line;
   char slave_path[128];
-  volatile std::sig_atomic_t stop = 0;
+  std::atomic<bool> stop = false;
   std::thread server;
   char dir[40] = "/tmp/ht880-serve-test-XXXXXX";
   std::string eeprom;
@@ -42,7 +43,7 @@ struct Served : ::testing::Test {
     server = std::thread([this] { serve_line(sim, line, eeprom.c_str(), nullptr, &stop); });
   }
   void TearDown() override {
-    stop = 1;
+    stop = true;
     if (server.joinable()) server.join();
     close_line(line);
     unlink(eeprom.c_str());
@@ -138,11 +139,10 @@ TEST_F(Served, AnswersNobodyListensToAreLost) {
   // The radio sends its answer (the acknowledge and 8 bytes since it started) into a line
   // nobody has open. Its count of answer bytes only grows, so this wait cannot miss it.
   auto end = Clock::now() + DEADLINE;
-  while ((__atomic_load_n(&sim.answered, __ATOMIC_ACQUIRE) < 9 ||
-          __atomic_load_n(&sim.out_count, __ATOMIC_ACQUIRE) != 0) &&
+  while ((std::atomic_ref(sim.answered).load() < 9 || std::atomic_ref(sim.out_count).load() != 0) &&
          Clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_EQ(__atomic_load_n(&sim.out_count, __ATOMIC_ACQUIRE), 0);
+  ASSERT_EQ(std::atomic_ref(sim.out_count).load(), 0);
   fd = open_slave();
   ASSERT_GE(fd, 0);
   uint8_t b;
