@@ -365,6 +365,12 @@ TEST_F(HostFiles, OnlyPlainFilesAreOpenedAndReplaced) {
       EXPECT_EQ(kind(fs::canonical(root) / fs::read_symlink(host)), target);
     }
   }
+  // The command line's replace of a host path keeps to the same rule.
+  for (const char* name : {"PIPE.DAT", "TOPIPE.DAT", "DANGLE.DAT"}) {
+    EXPECT_EQ(host_replace_file((root + "/" + name).c_str(), "data", 4), -1) << name;
+    EXPECT_EQ(errno, EINVAL) << name;
+  }
+  EXPECT_EQ(kind(root + "/PIPE.DAT"), "fifo");
   EXPECT_FALSE(fifo.waited());
   EXPECT_EQ(host_names("").size(), device ? 7u : 6u);  // nothing was added
 }
@@ -428,6 +434,8 @@ TEST_F(HostFiles, ReadOnlyFilesAreNeitherReplacedNorDeleted) {
     EXPECT_LT(dos_open("A:\\D\\RO.DAT", DOS_WRITE), 0);
     EXPECT_EQ(dos_delete("A:\\D\\RO.DAT"), -1);
     EXPECT_EQ(critical_error(), 0);
+    EXPECT_EQ(host_replace_file((root + "/D/RO.DAT").c_str(), "new", 3), -1);
+    EXPECT_EQ(errno, EACCES);
     chmod((root + "/D/RO.DAT").c_str(), mode | 0400);  // to look at it
     EXPECT_EQ(get("D/RO.DAT"), "keep me");
     struct stat st;
@@ -450,6 +458,7 @@ TEST_F(HostFiles, TemporaryFilesOfEndedProcessesGoAtTheNextReplaceThere) {
   put("D/" + stale, "half");
   put("D/" + live, "busy");
   put("D/.vrc38t-notes.tmp", "mine");
+  put("D/.vrc38t-new-" + std::to_string(ended) + "-1.tmp", "half");  // of a backup
   put("E/" + stale, "half");
   EXPECT_EQ(dos_replace("A:\\D\\X.DAT", "x", 1), 0);
   EXPECT_EQ(host_names("D"), (std::vector<std::string>{live, ".vrc38t-notes.tmp", "X.DAT"}));
