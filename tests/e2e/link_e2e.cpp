@@ -81,12 +81,7 @@ TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   t.key(e2e::ENTER);
 
   // The edit data, as F4 saves them, are in the radio up to 0x3D7; the rest is the radio's own.
-  t.key(e2e::F4);
-  ASSERT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_gone("Save file name"));
-  ASSERT_TRUE(t.wait_gone("Please wait"));
-  std::string saved = read_file(t.data_home() + "/vrc38t/A/VRC38T/DATA/VRC38T.DAT");
+  std::string saved = e2e::save_with_f4(t);
   ASSERT_EQ(saved.size(), 1074u);
   std::string written = read_file(radio.eeprom);
   ASSERT_EQ(written.size(), 1024u);
