@@ -255,10 +255,10 @@ int write_target(const char* dos, std::string& host, struct stat& st) {
       return -1;
     }
   } else {
-    size_t slash = host.rfind('/');
-    std::string dir = real_path(slash == std::string::npos ? "." : host.substr(0, slash));
+    size_t slash = host.rfind('/');  // a resolved path always has its directory
+    std::string dir = real_path(host.substr(0, slash));
     if (dir.empty()) return -1;
-    real = (dir == "/" ? "" : dir) + host.substr(slash == std::string::npos ? 0 : slash);
+    real = (dir == "/" ? "" : dir) + host.substr(slash);
     if (exists) st = link;
   }
   if (exists && !S_ISREG(st.st_mode)) {
