@@ -179,7 +179,7 @@ void leave(Terminal& t);
 // The menu bar, the pull-down (File 0 .. Help 5), then the item with the hot letter. The bar
 // opens on the pull-down last used; each Right waits for the next one, so a slow program is
 // never sent past the one wanted.
-constexpr int FILE_MENU = 0, PROGRAM_MENU = 3;
+constexpr int FILE_MENU = 0, PROGRAM_MENU = 3, SETUP_MENU = 4;
 void menu_item(Terminal& t, int pulldown, const char* letter);
 void program_item(Terminal& t, const char* letter);
 // Program, Read from radio, Ok.
