@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
   }
 
   char path[256];
-  int fd = pty ? open_pty_line(path, sizeof path) : open_device_line(device.c_str());
-  if (fd < 0) {
+  SimLine line;
+  if ((pty ? open_pty_line(line, path, sizeof path) : open_device_line(line, device.c_str())) != 0) {
     std::fprintf(stderr, "ht880-sim: %s: %s\n", pty ? "pseudo-terminal" : device.c_str(),
                  std::strerror(errno));
     return 1;
@@ -108,9 +108,8 @@ int main(int argc, char** argv) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   prctl(PR_SET_TIMERSLACK, 1);  // answers leave on time, to the microsecond
-  int result =
-      serve_line(sim, fd, pty, eeprom.empty() ? nullptr : eeprom.c_str(), report_to, &stop_requested);
+  int result = serve_line(sim, line, eeprom.empty() ? nullptr : eeprom.c_str(), report_to, &stop_requested);
   if (report_to && report_to != stderr) std::fclose(report_to);
-  close(fd);
+  close_line(line);
   return result == 0 ? 0 : 1;
 }

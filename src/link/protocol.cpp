@@ -58,9 +58,13 @@ int radio_block_answer(uint16_t address, uint8_t* to) {
   return radio_expect(RADIO_ACK);
 }
 
-int radio_write_block(uint16_t address, const uint8_t* data) {
+static int send_block(uint16_t address, const uint8_t* data) {
   if (radio_send_byte(WRITE) || send_address(address) || radio_send_byte(BLOCK_LENGTH)) return 1;
-  if (link_send(data, BLOCK_LENGTH, false)) return 1;
+  return link_send(data, BLOCK_LENGTH, false);
+}
+
+int radio_write_block(uint16_t address, const uint8_t* data) {
+  if (send_block(address, data)) return 1;
   return radio_expect(RADIO_ACK);
 }
 
@@ -141,9 +145,12 @@ int read_radio_image(uint8_t* image) {
 int write_radio_image(const uint8_t* image) {
   g.link.long_answer = 0;
   for (int address = 0; address < RADIO_WRITE_END; address += BLOCK_LENGTH) {
-    if (between_blocks() || radio_write_block(uint16_t(address), image + address)) return 1;
+    if (between_blocks() || send_block(uint16_t(address), image + address)) return 1;
+    g.link.partial_write = 1;  // the radio may have stored this block, acknowledged or not
+    if (radio_expect(RADIO_ACK)) return 1;
     progress(RADIO_WRITE_END, uint16_t(address));
   }
+  g.link.partial_write = 0;
   progress(RADIO_WRITE_END, RADIO_WRITE_END);
   return 0;
 }

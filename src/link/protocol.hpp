@@ -49,6 +49,7 @@ int radio_erase();  // no time limit; 1 as soon as link_watch.abort says so
 // its type for the kind against the model code of the edit data given; the link stays open for
 // the caller to close, whatever the result.
 int radio_connect_check(int kind, const uint8_t* edit);
-// The 128 blocks of the radio into image; the blocks up to 0x3D7 of image to the radio.
+// The 128 blocks of the radio into image; the blocks up to 0x3D7 of image to the radio (which
+// sets g.link.partial_write from its first block's going out until its last is acknowledged).
 int read_radio_image(uint8_t* image);
 int write_radio_image(const uint8_t* image);

@@ -44,6 +44,19 @@ int exclusive(const char* device) {
   return on;
 }
 
+// Whether an ordinary user can open the device now (run as root, the try drops to nobody in a
+// child); the device must let others read and write it for the answer to mean anything.
+bool opens_as_ordinary_user(const char* device) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    _exit(open(device, O_RDWR | O_NOCTTY | O_NONBLOCK) >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
   ASSERT_EQ(demo.size(), 1024u);
@@ -167,6 +180,44 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
   }
 }
 
+// COM2 mapped alone, on the command line or in the configuration: a stored COM2 is kept (the
+// program sees two ports) and the radio operations use its device.
+TEST(LinkE2E, Com2MappedAloneIsKept) {
+  std::string settings(80, '\0');
+  settings[10] = 1;  // Black & White
+  settings[11] = 1;  // COM2
+  settings.replace(12, 14, "A:\\VRC38T\\DATA");
+  settings.replace(40, 9, "A:\\VRC38T");
+  const char* device = "/dev/vrc38t-no-such-com2";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string config;
+  } cases[] = {
+      {"--com2", {"--com2", device}, ""},
+      {"[ports] com2", {}, std::string("[ports]\ncom2 = \"") + device + "\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Launch launch;
+    launch.args = c.args;
+    launch.files = {{"config/vrc38t/VRC38T.BK", settings}};
+    if (!c.config.empty()) launch.files.push_back({"config/vrc38t/vrc38t.toml", c.config});
+    e2e::Terminal t(launch);
+    e2e::to_main_screen(t);
+    start_read(t);
+    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+    EXPECT_NE(t.row(24).find(std::string(device) + ": No such file or directory"), std::string::npos)
+        << t.row(24);
+    t.type("c");
+    ASSERT_TRUE(t.wait_gone("Check connection"));
+    e2e::leave(t);
+    std::string bk = read_file(t.config_home() + "/vrc38t/VRC38T.BK");
+    ASSERT_EQ(bk.size(), 80u);
+    EXPECT_EQ(bk[11], 1);
+  }
+}
+
 // A serial device of group dialout, for a user who is not in it: the status row says which group
 // to join (a device whose long name leaves no room gives its COM port instead), and the command
 // line says the same.
@@ -251,7 +302,7 @@ TEST(LinkE2E, TheNextReadTalksOnTheComPortChosenInTheSetup) {
   ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
   read_radio(t);
   e2e::leave(t);
-  std::string bk = read_file(t.cwd() + "/VRC38T.BK");
+  std::string bk = read_file(t.config_home() + "/vrc38t/VRC38T.BK");
   ASSERT_EQ(bk.size(), 80u);
   EXPECT_EQ(bk[11], 1);
 }
@@ -300,6 +351,60 @@ TEST(LinkE2E, ThePortIsRaw9600Bits8N2WhileOpenAndFreeForTheNextProgramAfterwards
   EXPECT_EQ(exclusive(device), 0);  // the next program may open it
   e2e::leave(t);
   close(master);
+}
+
+// A signal or a crash that ends the program while it has the port open: the port leaves exclusive
+// mode on the way out, which on a pseudo-terminal outlives the close. The test holds the line
+// itself, so nobody else clears the mode.
+TEST(LinkE2E, ASignalThatEndsTheProgramWithThePortOpenLeavesThePortFree) {
+  for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(sig));
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    char device[128];
+    ASSERT_EQ(grantpt(master) | unlockpt(master) | ptsname_r(master, device, sizeof device), 0);
+    ASSERT_EQ(chmod(device, 0666), 0);  // so that an ordinary user may open it at all
+    e2e::Launch launch;
+    launch.args = {"--com1", device};
+    e2e::Terminal t(launch);
+    e2e::to_main_screen(t);
+    start_read(t);
+    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));  // the port is still open
+    ASSERT_EQ(exclusive(device), 1);
+    t.signal(sig);
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(exclusive(device), 0);
+    EXPECT_TRUE(opens_as_ordinary_user(device));
+    close(master);
+  }
+}
+
+// Killed in the middle of a read, even by SIGKILL, which no handler sees: the simulated radio
+// clears the exclusive mode at the last close, as a real line does, and the next program reads.
+TEST(LinkE2E, AProgramKilledInTheMiddleOfAReadLeavesTheSimulatedRadioToTheNext) {
+  for (int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(strsignal(sig));
+    e2e::SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+    ASSERT_EQ(chmod(radio.device.c_str(), 0666), 0);
+    e2e::Launch launch;
+    launch.args = {"--com1", radio.device};
+    {
+      e2e::Terminal t(launch);
+      e2e::to_main_screen(t);
+      start_read(t);
+      ASSERT_TRUE(t.wait_text("Block  2"));
+      t.signal(sig);
+      ASSERT_TRUE(t.wait_exit());
+    }
+    // The radio learns of the close a moment later.
+    for (int ms = 0; exclusive(radio.device.c_str()) != 0 && ms < e2e::WAIT_MS; ms += 10) usleep(10000);
+    EXPECT_EQ(exclusive(radio.device.c_str()), 0);
+    EXPECT_TRUE(opens_as_ordinary_user(radio.device.c_str()));
+    e2e::Terminal next(launch);
+    e2e::to_main_screen(next);
+    read_radio(next);
+    e2e::leave(next);
+  }
 }
 
 TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsFree) {

@@ -44,7 +44,7 @@ struct Launch {
   std::vector<std::pair<std::string, std::string>> env;  // set in the program's environment
   std::vector<std::string> unset;                        // removed from it
   // Files written before the program starts, by path within the test's temporary directory
-  // ("cwd/VRC38T.BK", "config/vrc38t/vrc38t.toml"), with their bytes.
+  // ("config/vrc38t/VRC38T.BK", "cwd/X.TXT"), with their bytes.
   std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::string> dirs;  // directories made before it starts, by path as above
   int cols = 80, rows = 25;

@@ -40,13 +40,13 @@ TEST(SetupE2E, AChangedColourIsKeptInTheSettingsFileAndDrawsTheMainScreenAtTheNe
     ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
     EXPECT_EQ(rgb(t.cell(MAIN_X, MAIN_Y).bg), 0x00AA00u);
     leave_restored(t);
-    bk = read_file(t.cwd() + "/VRC38T.BK");
+    bk = read_file(t.config_home() + "/vrc38t/VRC38T.BK");
   }
   ASSERT_EQ(bk.size(), 80u);
   EXPECT_EQ(bk.substr(0, 10), "\x2F\x6F\x5F\x2F\x3F\x4E\x7F\x7F\x0E\x01");
   EXPECT_EQ(bk[10], 0);  // Color
 
-  launch.files = {{"cwd/VRC38T.BK", bk}};
+  launch.files = {{"config/vrc38t/VRC38T.BK", bk}};
   e2e::Terminal t(launch);
   e2e::to_main_screen(t);
   VTermScreenCell c = t.cell(MAIN_X, MAIN_Y);
@@ -69,7 +69,7 @@ TEST(SetupE2E, AMonochromeDisplayRefusesColourWithItsBox) {
   ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
   EXPECT_EQ(t.screen().find("monochrome"), std::string::npos);
   leave_restored(t);
-  std::string bk = read_file(t.cwd() + "/VRC38T.BK");
+  std::string bk = read_file(t.config_home() + "/vrc38t/VRC38T.BK");
   ASSERT_EQ(bk.size(), 80u);
   EXPECT_EQ(bk[10], 1);
 }
