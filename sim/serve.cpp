@@ -77,9 +77,19 @@ static void report_session(std::FILE* report, Session& session) {
   session = {};
 }
 
+// What the radio does in its test state, a line each, as it happens.
+static void note_line(void* report, const char* line) {
+  std::fprintf(static_cast<std::FILE*>(report), "radio: %s\n", line);
+  std::fflush(static_cast<std::FILE*>(report));
+}
+
 int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, std::FILE* report,
                const std::atomic<bool>* stop) {
   const uint64_t start = now_us();
+  if (report) {
+    s.note = note_line;
+    s.note_context = report;
+  }
   uint64_t line_free = 0;  // the program's side of a line without a wire
   bool open = !pty;
   Session session = {};
@@ -137,13 +147,20 @@ int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, std::FILE* rep
       if (session.in++ == 0) session.first_in = arrived - SIM_BYTE_US;
       sim_receive(s, bytes[i], arrived);
     }
-    if (was_open && !open) report_session(report, session);
+    if (was_open && !open) {
+      report_session(report, session);
+      sim_end_session(s);
+    }
     if (n <= 0 && !open) {
       // No program has the slave open: wait for one without spinning.
       timespec pause = {0, 5000000};
       if (wait.tv_sec == 0 && wait.tv_nsec < pause.tv_nsec) pause = wait;
       nanosleep(&pause, nullptr);
     }
+  }
+  if (open) {  // stopped while a program still has the line
+    report_session(report, session);
+    sim_end_session(s);
   }
   return 0;
 }

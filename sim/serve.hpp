@@ -15,6 +15,8 @@ int open_device_line(const char* path);
 // while no program has the slave open. With eeprom_path set, every change of the EEPROM is saved
 // there. With report set, each time a program closes the line the bytes of its session and the
 // time from the start of its first byte to the end of the last answer go there (for the
-// benchmarks). Returns 0, or -1 on a line or file error (message on stderr).
+// benchmarks), and so does each thing the radio does in its test state as it happens ("radio:
+// channel 3", "radio: transmitter ON"), and a transmitter still on when the program closed the
+// line. Returns 0, or -1 on a line or file error (message on stderr).
 int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, std::FILE* report,
                const std::atomic<bool>* stop);

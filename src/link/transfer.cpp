@@ -77,8 +77,7 @@ int radio_write_image() {
   return 0;
 }
 
-// Why the port would not open, on the status row of the Check connection question.
-static void show_link_reason() { link_open_reason(g.screen.status_note, sizeof g.screen.status_note); }
+void show_link_reason() { link_open_reason(g.screen.status_note, sizeof g.screen.status_note); }
 
 void radio_transfer(int write) {
   const char* question = write ? "Write data to the radio." : "Read data from the radio.";

@@ -68,12 +68,7 @@ TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   t.key(e2e::ENTER);
 
   // The edit data, as F4 saves them, are in the radio up to 0x3D7; the rest is the radio's own.
-  t.key(e2e::F4);
-  ASSERT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_gone("Save file name"));
-  ASSERT_TRUE(t.wait_gone("Please wait"));
-  std::string saved = read_file(t.data_home() + "/vrc38t/A/VRC38T/DATA/VRC38T.DAT");
+  std::string saved = e2e::save_with_f4(t);
   ASSERT_EQ(saved.size(), 1074u);
   std::string written = read_file(radio.eeprom);
   ASSERT_EQ(written.size(), 1024u);
@@ -339,6 +334,90 @@ TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsF
     t.key(e2e::ENTER);  // Retry: the blocks come in
     ASSERT_TRUE(t.wait_text("Block  2"));
   }
+}
+
+// Waits until the radio's report holds the text (after the position given); false after the
+// deadline.
+bool wait_report(const e2e::SimulatedRadio& radio, const std::string& text, size_t after = 0) {
+  for (int waited = 0; waited < e2e::WAIT_MS; waited += 5) {
+    std::string r = read_file(radio.report);
+    if (r.size() > after && r.find(text, after) != std::string::npos) return true;
+    usleep(5000);
+  }
+  ADD_FAILURE() << "the radio did not report " << text << ":\n" << read_file(radio.report);
+  return false;
+}
+
+// Whether the two cells of "RX" (row 7) or "TX" (row 8) of the test mode window carry the mark:
+// another colour (or on a terminal without colours, another rendition) than the window's beside
+// them. Polled, as the program redraws.
+bool wait_marked(e2e::Terminal& t, int y) {
+  for (int waited = 0; waited < e2e::WAIT_MS; waited += 5) {
+    t.row(y);  // takes what the program wrote; cell() alone does not
+    VTermScreenCell mark = t.cell(21, y), plain = t.cell(19, y);
+    if (!vterm_color_is_equal(&mark.bg, &plain.bg) || !vterm_color_is_equal(&mark.fg, &plain.fg) ||
+        mark.attrs.reverse != plain.attrs.reverse || mark.attrs.bold != plain.attrs.bold ||
+        mark.attrs.underline != plain.attrs.underline)
+      return true;
+    usleep(5000);
+  }
+  ADD_FAILURE() << "row " << y << " is not marked:\n" << t.screen();
+  return false;
+}
+
+// The test mode on the radio: the transmitter on and off, RF Power tuned one step and kept. The
+// radio answers the maker word and the tuning key pair slowly, as the long silence limit allows.
+TEST(LinkE2E, TestModeSwitchesTheTransmitterAndTunesRfPowerOneStep) {
+  std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
+  ASSERT_EQ(uint8_t(demo[0x3F3]), 0x32);
+  e2e::SimulatedRadio radio(demo, {"--slow-ms", "300"});
+  e2e::Launch launch;
+  launch.args = {"--com1", radio.device};
+  e2e::Terminal t(launch);
+  e2e::to_main_screen(t);
+  read_radio(t);
+
+  program_item(t, "t");
+  ASSERT_TRUE(t.wait_text("Test Mode Channel & Signalling"));
+  ASSERT_TRUE(t.wait_row(7, "RX [146.52000]MHz   [None "));
+  ASSERT_TRUE(wait_report(radio, "radio: channel 1\nradio: tone none\n"));
+  ASSERT_TRUE(wait_marked(t, 7));
+  // Keys typed while the program sends paced bytes are dropped: each waits for the screen.
+  t.key(e2e::SPACE);
+  ASSERT_TRUE(wait_report(radio, "radio: transmitter ON\n"));
+  ASSERT_TRUE(wait_marked(t, 8));
+  size_t on = read_file(radio.report).size();
+  t.key(e2e::SPACE);
+  ASSERT_TRUE(wait_report(radio, "radio: transmitter off\n", on));
+  ASSERT_TRUE(wait_marked(t, 7));
+
+  t.key(e2e::F10);
+  ASSERT_TRUE(t.wait_text("Caution !!"));
+  t.key(e2e::DOWN);
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(18, "Data :  50"));
+  ASSERT_TRUE(wait_report(radio, "radio: transmitter ON\n", on));
+  t.key(e2e::RIGHT);
+  ASSERT_TRUE(t.wait_row(18, "Data :  51"));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_gone("Data :"));
+  ASSERT_TRUE(t.wait_text("Caution !!"));
+  t.key(e2e::ESC);  // out of the tuning mode and the test mode
+  ASSERT_TRUE(t.wait_gone("Caution !!"));
+  ASSERT_TRUE(t.wait_gone("Test Mode"));
+  ASSERT_TRUE(wait_report(radio, "radio: test state off\n"));
+  ASSERT_TRUE(wait_report(radio, "session: "));
+
+  std::string report = read_file(radio.report);
+  EXPECT_NE(report.find("radio: tuning P 33 (EEPROM 3F3)\n"), std::string::npos) << report;
+  EXPECT_EQ(report.rfind("radio: transmitter"), report.rfind("radio: transmitter off")) << report;
+  EXPECT_EQ(report.find("ended with the transmitter ON"), std::string::npos) << report;
+  std::string eeprom = read_file(radio.eeprom);
+  ASSERT_EQ(eeprom.size(), 1024u);
+  EXPECT_EQ(uint8_t(eeprom[0x3F3]), 0x33);
+  EXPECT_EQ(eeprom.substr(0, 0x3F3), demo.substr(0, 0x3F3));
+
+  e2e::leave(t);
 }
 
 }  // namespace

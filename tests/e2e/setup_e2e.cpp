@@ -15,18 +15,6 @@ constexpr int MAIN_X = 40, MAIN_Y = 22;
 
 uint32_t rgb(const VTermColor& c) { return uint32_t(c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue); }
 
-// The menu bar opens on File at start; four times Right is Setup. Then the item's hot letter.
-void setup_item(e2e::Terminal& t, const char* letter) {
-  const char* firsts[] = {"Model Confirm", "Key assignment", "Read from radio", "Communication port"};
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_row(2, "Load"));
-  for (const char* first : firsts) {
-    t.key(e2e::RIGHT);
-    ASSERT_TRUE(t.wait_row(2, first));
-  }
-  t.type(letter);
-}
-
 // F3 and Ok, and the terminal as it was.
 void leave_restored(e2e::Terminal& t) {
   e2e::leave(t);
@@ -40,7 +28,7 @@ TEST(SetupE2E, AChangedColourIsKeptInTheSettingsFileAndDrawsTheMainScreenAtTheNe
   {
     e2e::Terminal t(launch);
     e2e::to_main_screen(t);
-    setup_item(t, "d");
+    e2e::menu_item(t, e2e::SETUP_MENU, "d");
     ASSERT_TRUE(t.wait_text("Display Color Mode"));
     t.type("c");
     ASSERT_TRUE(t.wait_row(7, "Display back color        : Blue"));
@@ -73,7 +61,7 @@ TEST(SetupE2E, AMonochromeDisplayRefusesColourWithItsBox) {
   launch.args = {"--mono"};
   e2e::Terminal t(launch);
   e2e::to_main_screen(t);
-  setup_item(t, "d");
+  e2e::menu_item(t, e2e::SETUP_MENU, "d");
   ASSERT_TRUE(t.wait_text("This display is monochrome CRT."));
   EXPECT_NE(t.screen().find("Can not setup color."), std::string::npos);
   EXPECT_EQ(t.screen().find("Display Color Mode"), std::string::npos);

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -35,11 +36,16 @@ struct Served : ::testing::Test {
     sim_init(sim, SIM_UHF);
     master = open_pty_line(slave_path, sizeof slave_path);
     ASSERT_GE(master, 0);
-    server = std::thread([this] { serve_line(sim, master, true, eeprom.c_str(), nullptr, &stop); });
   }
-  void TearDown() override {
+  void serve(std::FILE* report = nullptr) {
+    server = std::thread([this, report] { serve_line(sim, master, true, eeprom.c_str(), report, &stop); });
+  }
+  void stop_serving() {
     stop = true;
     if (server.joinable()) server.join();
+  }
+  void TearDown() override {
+    stop_serving();
     close(master);
     unlink(eeprom.c_str());
     rmdir(dir);
@@ -72,6 +78,7 @@ struct Served : ::testing::Test {
 };
 
 TEST_F(Served, AnswersAtTheSpeedOfTheLineAndSavesItsEeprom) {
+  serve();
   int fd = open_slave();
   ASSERT_GE(fd, 0);
   send(fd, {'P', 'R', 'O', 'G', 'R', 'A', 'M'});
@@ -102,6 +109,7 @@ TEST_F(Served, AnswersAtTheSpeedOfTheLineAndSavesItsEeprom) {
 }
 
 TEST_F(Served, AnswersNobodyListensToAreLost) {
+  serve();
   int fd = open_slave();
   ASSERT_GE(fd, 0);
   send(fd, {'P', 'R', 'O', 'G', 'R', 'A', 'M'});
@@ -123,6 +131,39 @@ TEST_F(Served, AnswersNobodyListensToAreLost) {
   std::vector<uint8_t> answer = read_bytes(fd, 8);
   EXPECT_EQ(std::string(answer.begin(), answer.begin() + 5), "R6922");
   close(fd);
+}
+
+// The report: each session's bytes, what the radio does in its test state as it happens, and a
+// transmitter a program left on when it closed the line.
+TEST_F(Served, ReportsTheTestStateAndATransmitterLeftOn) {
+  std::FILE* report = std::tmpfile();
+  ASSERT_TRUE(report);
+  serve(report);
+  int fd = open_slave();
+  ASSERT_GE(fd, 0);
+  std::string word = sim_maker_word();
+  send(fd, std::vector<uint8_t>(word.begin(), word.end()));
+  ASSERT_EQ(read_bytes(fd, 1), std::vector<uint8_t>{0x06});
+  for (std::vector<uint8_t> request : {std::vector<uint8_t>{'C', 2}, {'K', 0x11, 0x01}}) {
+    send(fd, request);
+    ASSERT_EQ(read_bytes(fd, 1), std::vector<uint8_t>{0x06});
+  }
+  close(fd);
+  auto end = Clock::now() + DEADLINE;
+  while (std::atomic_ref(sim.test.left_on).load() == 0 && Clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  stop_serving();
+  std::rewind(report);
+  std::string text;
+  char line[256];
+  while (std::fgets(line, sizeof line, report)) text += line;
+  std::fclose(report);
+  EXPECT_NE(
+      text.find("radio: test state on\nradio: channel 2\nradio: key 11 pressed\nradio: transmitter ON\n"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("session: 12 bytes in, 3 bytes out"), std::string::npos) << text;
+  EXPECT_NE(text.find("radio: the session ended with the transmitter ON\n"), std::string::npos) << text;
 }
 
 }  // namespace
