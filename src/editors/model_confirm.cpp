@@ -126,7 +126,11 @@ void run_model_confirm() {
     if (!ok_cancel(WARNING_LAYER, g.setup.attr[COLOUR_MESSAGE], "Warning !!", "All data will be cleared.",
                    0)) {
       std::memcpy(e + DESTINATION_SECOND, saved, KEPT_BYTES);
-      continue;
+      if (!g.frame.exit_flag) continue;
+      // The exit was confirmed inside the question: the dialog unwinds with the data as it was.
+      draw_heading(0);
+      show_layer(BEHIND_LAYER);
+      return;
     }
     clear_for_new_model();
     show_layer(BEHIND_LAYER);

@@ -14,14 +14,11 @@
 #include "host/equipment.hpp"
 #include "host/video.hpp"
 #include "menus/menus.hpp"
-#include "model/layout.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/colours.hpp"
 #include "screen/help_context.hpp"
-
-// Offsets in the tuning data block (edit data 0x3F0..0x3FF) of the seven tuning items.
-static const uint8_t tuning_item_bytes[TUNING_ITEMS] = {7, 3, 0, 1, 2, 8, 9};
+#include "testmode/test_mode.hpp"
 
 static void start_up(int argc, char** argv) {
   wire_program();
@@ -32,8 +29,7 @@ static void start_up(int argc, char** argv) {
   black_white_set();
   hide_cursor();
   for (int i = 0; i <= 128; i++) snprintf(g.frame.numbers[i], sizeof g.frame.numbers[i], "%3d", i);
-  for (int i = 0; i < TUNING_ITEMS; i++)
-    g.frame.tuning_items[i] = uint16_t(TUNING_BLOCK + tuning_item_bytes[i]);
+  fill_tuning_items();
   set_tone(1000);
   allocate_help_buffer();
   evaluate_command_line(argc, argv);

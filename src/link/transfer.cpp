@@ -77,12 +77,22 @@ int radio_write_image() {
   return 0;
 }
 
-// Why the port would not open, on the status row of the Check connection question.
-static void show_link_reason() { link_open_reason(g.screen.status_note, sizeof g.screen.status_note); }
+void show_link_reason() { link_open_reason(g.screen.status_note, sizeof g.screen.status_note); }
+
+// A write that failed after its first block went out left the radio half written, which matters
+// more than why a retry's port would not open.
+static void show_failure_note() {
+  if (g.link.partial_write)
+    std::snprintf(g.screen.status_note, sizeof g.screen.status_note, "%s",
+                  "The radio now holds a partial write and must be written again.");
+  else
+    show_link_reason();
+}
 
 void radio_transfer(int write) {
   const char* question = write ? "Write data to the radio." : "Read data from the radio.";
   if (!ok_cancel(50, g.setup.attr[COLOUR_WINDOW], question, "", 1)) return;
+  g.link.partial_write = 0;
   for (;;) {
     show_progress_window(write);
     progress_update(10, 0);
@@ -103,7 +113,7 @@ void radio_transfer(int write) {
     if (r == CONNECT_LINK_FAILED) {
       pack_image();  // an image left half-read is rebuilt from the edit data
       beep(2);
-      show_link_reason();
+      show_failure_note();
       retry = retry_cancel(52, 100, "Error !!", "Check connection. Retry or Cancel ?", 1);
     } else if (r == CONNECT_WRONG_TYPE || r == CONNECT_BAD_KIND) {
       beep(2);
