@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < 2; i++) map_port(i, cfg.com[i].c_str());
   TermOptions term{cfg.mono, mapped_ports(), !cfg.drives[0].empty() + !cfg.drives[1].empty()};
+  frontend_calls = term_calls;
   if (term_open(term) != 0) {
     demo_stop();
     return 1;
