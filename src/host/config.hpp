@@ -11,6 +11,7 @@ struct HostConfig {
   std::string com[2];      // device of COM1 and COM2, "" when unmapped
   std::vector<std::pair<std::string, std::string>> printer;  // [printer] keys and values, by key
   bool mono = false;
+  bool window = false;  // [display] window: the program in a window of its own where a display is
 };
 
 // $XDG_CONFIG_HOME/vrc38t/vrc38t.toml, else ~/.config/vrc38t/vrc38t.toml.

@@ -26,7 +26,8 @@ TEST(HostConfig, ReadsEveryTable) {
       "file = \"/tmp/print.txt\"\n"
       "queue = \"office\"\n"
       "[display]\n"
-      "mono = true\n";
+      "mono = true\n"
+      "window = true\n";
   HostConfig cfg;
   std::string error;
   ASSERT_EQ(parse_host_config(text, FILE_NAME, cfg, error), 0) << error;
@@ -39,6 +40,7 @@ TEST(HostConfig, ReadsEveryTable) {
   EXPECT_EQ(cfg.printer[0], std::make_pair(std::string("file"), std::string("/tmp/print.txt")));
   EXPECT_EQ(cfg.printer[1], std::make_pair(std::string("queue"), std::string("office")));
   EXPECT_TRUE(cfg.mono);
+  EXPECT_TRUE(cfg.window);
 }
 
 TEST(HostConfig, AnEmptyFileLeavesTheDefaults) {
@@ -48,6 +50,7 @@ TEST(HostConfig, AnEmptyFileLeavesTheDefaults) {
   for (const std::string& d : cfg.drives) EXPECT_EQ(d, "");
   EXPECT_EQ(cfg.com[0], "");
   EXPECT_FALSE(cfg.mono);
+  EXPECT_FALSE(cfg.window);
   EXPECT_TRUE(cfg.printer.empty());
 }
 
@@ -76,7 +79,8 @@ TEST(HostConfig, BadFilesAreRefusedNamingTheLine) {
       {"[ports]\ncom1 = 1\n", 2, "[ports] com1 must be a device name"},
       {"[printer]\nqueue = 3\n", 2, "[printer] queue must be text"},
       {"[display]\nmono = \"yes\"\n", 2, "[display] mono must be true or false"},
-      {"[display]\ncolour = true\n", 2, "the only setting is mono"},
+      {"[display]\nwindow = 1\n", 2, "[display] window must be true or false"},
+      {"[display]\ncolour = true\n", 2, "the settings are mono and window"},
       {"\n[colours]\nback = 1\n", 2, "unknown setting 'colours'"},
       {"mono = true\n", 1, "unknown setting 'mono'"},
       {"drives = \"/x\"\n", 1, "'drives' must be a table"},

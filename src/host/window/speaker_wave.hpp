@@ -1,0 +1,34 @@
+#pragma once
+// The PC speaker as a square wave: the program's changes of tone and of the speaker, each with
+// the time it made them, become samples a fixed delay later, so every tone has its length to
+// the sample whenever the audio device asks for them. Pure: the program's thread puts the
+// changes, the audio thread renders; one of each, without a lock.
+#include <atomic>
+#include <cstdint>
+
+constexpr int WAVE_CHANGES = 64;
+constexpr int WAVE_AMPLITUDE = 6000;  // of 32767: the speaker is loud enough at a quarter
+
+struct WaveChange {
+  int64_t ns;  // monotonic time of the change
+  bool on;
+  unsigned hz;
+};
+
+struct SpeakerWave {
+  int rate;          // samples a second
+  int64_t delay_ns;  // a change sounds this long after it was made
+  WaveChange changes[WAVE_CHANGES];
+  std::atomic<uint32_t> put, taken;  // changes ever put and ever taken
+  // The audio thread's own.
+  bool on;
+  unsigned hz;
+  uint64_t phase;  // of the square wave, in 2^32 parts of its period
+};
+
+void speaker_wave_reset(SpeakerWave* w, int rate, int64_t delay_ns);
+// The speaker's state and tone from the time ns on. When the changes are full (the audio device
+// is not taking them) the change is dropped.
+void speaker_wave_change(SpeakerWave* w, int64_t ns, bool on, unsigned hz);
+// n samples, the first of them for the time now_ns (less the delay).
+void speaker_wave_render(SpeakerWave* w, int64_t now_ns, int16_t* out, int n);
