@@ -458,8 +458,37 @@ TEST(SpeakerWave, ChangesSoundAtTheirTimesAfterTheDelay) {
   speaker_wave_render(&w, 60000000, out, 400);
   for (int i = 0; i < 400; i++) ASSERT_EQ(out[i], 0) << i;
   // With nobody taking them the changes stop at the ring's size instead of overwriting.
+  // (Rendered meanwhile: none of them is due.)
   for (int i = 0; i < WAVE_CHANGES + 5; i++) speaker_wave_change(&w, 70000000 + i, i % 2 == 0, 1000);
   EXPECT_EQ(w.put.load() - w.taken.load(), uint32_t(WAVE_CHANGES));
+}
+
+// The samples stand for times at the device's own rate, however early or late it asks for them:
+// a tone keeps its length to the sample. When the device falls too far behind the clock, the
+// samples stand for the time it asks again.
+TEST(SpeakerWave, TonesKeepTheirLengthWhenTheDeviceAsksEarlyOrLate) {
+  SpeakerWave w;
+  speaker_wave_reset(&w, 8000, 10000000);
+  speaker_wave_change(&w, 1000000, true, 1000);    // 1 ms
+  speaker_wave_change(&w, 21000000, false, 1000);  // 21 ms: 20 ms of tone
+  std::vector<int16_t> all;
+  const int64_t jitter[] = {0, 3000000, -2000000, 4000000, 0, -4000000, 1000000, 2000000};
+  for (int k = 0; k < 8; k++) {
+    int16_t out[40];  // 5 ms
+    speaker_wave_render(&w, k * 5000000 + jitter[k], out, 40);
+    all.insert(all.end(), out, out + 40);
+  }
+  size_t first = 0;
+  while (first < all.size() && all[first] == 0) first++;
+  size_t last = all.size();
+  while (last > 0 && all[last - 1] == 0) last--;
+  EXPECT_EQ(first, 88u);  // 1 ms + the delay of 10 ms
+  EXPECT_EQ(last - first, 160u);
+
+  speaker_wave_change(&w, 500000000, true, 1000);
+  int16_t out[8];
+  speaker_wave_render(&w, 510000000, out, 8);  // far behind: counted from now
+  EXPECT_EQ(out[0], WAVE_AMPLITUDE);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ Server::Server() {
     dup2(null, 2);
     std::string fd = std::to_string(ready[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-nolisten", "unix", "-nolock",
-           "-screen", "0", "1280x1024x24", "-noreset", (char*)nullptr);
+           "-screen", "0", "1500x1000x24", "-noreset", (char*)nullptr);
     _exit(127);
   }
   close(ready[1]);
@@ -138,7 +138,12 @@ Server::Server() {
   name_ = ":" + number;
   XSetErrorHandler(ignore_x_error);
   dpy_ = XOpenDisplay(name_.c_str());
-  if (!dpy_) why_ = "cannot connect to Xvfb on " + name_;
+  if (!dpy_) {
+    why_ = "cannot connect to Xvfb on " + name_;
+    return;
+  }
+  // The requests a window manager gets (there is none): the window's full-screen state.
+  XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
 }
 
 Server::~Server() {
@@ -275,6 +280,8 @@ Program::Program(Server& x, const Launch& launch) : x_(x) {
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
     // No sound server of the user's; the audio device is none unless a test names SDL's.
     setenv("SDL_AUDIODRIVER", "none-in-tests", 1);
+    // In the sanitizer build: the libraries' own leaks are not the program's.
+    setenv("LSAN_OPTIONS", "suppressions=" WINDOW_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
     for (const auto& [name, value] : launch.env) setenv(name.c_str(), value.c_str(), 1);
     if (chdir((dir_ + "/cwd").c_str()) != 0) _exit(126);
     if (!launch.terminal) {
@@ -359,6 +366,17 @@ void Program::key(const std::string& keysym) { xdotool({"key", "--delay", "0", k
 void Program::key_down(const std::string& keysym) { xdotool({"keydown", keysym}); }
 void Program::key_up(const std::string& keysym) { xdotool({"keyup", keysym}); }
 
+void Program::type_in_terminal(const std::string& bytes) {
+  if (master_ < 0 || write(master_, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+    ADD_FAILURE() << "cannot type into the terminal";
+}
+
+std::pair<int, int> Program::size() {
+  XWindowAttributes a;
+  if (!window_ || !XGetWindowAttributes(x_.display(), window_, &a)) return {0, 0};
+  return {a.width, a.height};
+}
+
 void Program::close_request() {
   Display* dpy = x_.display();
   XEvent e{};
@@ -373,8 +391,28 @@ void Program::close_request() {
 }
 
 void Program::resize(int width, int height) {
-  XResizeWindow(x_.display(), window_, unsigned(width), unsigned(height));
+  // At the top left: XGetImage reads only what is on the screen.
+  XMoveResizeWindow(x_.display(), window_, 0, 0, unsigned(width), unsigned(height));
   XSync(x_.display(), False);
+}
+
+bool Program::wait_fullscreen_request(bool on, int ms) {
+  Display* dpy = x_.display();
+  Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
+  Atom fullscreen = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
+  int64_t deadline = now_ms() + ms;
+  while (now_ms() < deadline) {
+    while (XPending(dpy)) {
+      XEvent e;
+      XNextEvent(dpy, &e);
+      if (e.type == ClientMessage && e.xclient.window == window_ && e.xclient.message_type == state &&
+          e.xclient.data.l[0] == (on ? 1 : 0) && Atom(e.xclient.data.l[1]) == fullscreen)
+        return true;
+    }
+    usleep(10000);
+  }
+  fprintf(stderr, "window: no request to %s full screen\n", on ? "enter" : "leave");
+  return false;
 }
 
 Shot Program::shot() {

@@ -41,8 +41,10 @@ struct Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
   bool ok() const { return dpy_ != nullptr; }
-  const std::string& why() const { return why_; }    // when not ok
-  bool installed() const { return installed_; }      // false: the tests skip
+  const std::string& why() const { return why_; }  // when not ok
+  bool installed() const { return installed_; }    // false: the tests skip
+  // The screen is 1500 x 1000: the page fits at 1x with room, at 2x on the whole screen.
+  static constexpr int WIDTH = 1500, HEIGHT = 1000;
   const std::string& name() const { return name_; }  // ":N"
   Display* display() const { return dpy_; }
 
@@ -100,16 +102,23 @@ struct Program {
   void key(const std::string& keysym);
   void key_down(const std::string& keysym);
   void key_up(const std::string& keysym);
+  // Bytes typed into the pseudo-terminal the program was started in (Launch::terminal).
+  void type_in_terminal(const std::string& bytes);
   // The window manager's close request (WM_DELETE_WINDOW), as the title bar's close button sends.
   void close_request();
-  // The window's size changes (as a window manager changes it).
+  // The window's size changes, at the top left of the screen (as a window manager changes it).
   void resize(int width, int height);
+  // The window asked the window manager (_NET_WM_STATE) to show it on the whole screen, or no
+  // longer: the test plays the window manager's part. False after the deadline.
+  bool wait_fullscreen_request(bool on, int ms = WAIT_MS);
 
   Shot shot();
   std::string row(int y) { return shot().row(y); }
   std::string text() { return shot().text(); }
   // Wait until the text shows anywhere / in row y / nowhere, or the check holds; false after
   // the deadline (the window's text is printed to the test log then).
+  // The window's size as the X server has it.
+  std::pair<int, int> size();
   bool wait_text(const std::string& text, int ms = WAIT_MS);
   bool wait_row(int y, const std::string& text, int ms = WAIT_MS);
   bool wait_gone(const std::string& text, int ms = WAIT_MS);

@@ -7,7 +7,7 @@
 #include "host/window/win.hpp"
 
 constexpr int AUDIO_RATE = 48000;
-constexpr int AUDIO_SAMPLES = 512;  // about 11 ms a buffer
+constexpr int AUDIO_SAMPLES = 480;  // 10 ms a buffer
 constexpr int64_t AUDIO_IDLE_MS = 3000;
 
 static int64_t now_ns() {

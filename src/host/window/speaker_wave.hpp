@@ -1,7 +1,9 @@
 #pragma once
 // The PC speaker as a square wave: the program's changes of tone and of the speaker, each with
 // the time it made them, become samples a fixed delay later, so every tone has its length to
-// the sample whenever the audio device asks for them. Pure: the program's thread puts the
+// the sample whenever the audio device asks for them. The samples stand for times counted from
+// the device's first request at its own rate (not from when it happens to ask), and that count
+// starts again when it has drifted too far from the clock. Pure: the program's thread puts the
 // changes, the audio thread renders; one of each, without a lock.
 #include <atomic>
 #include <cstdint>
@@ -23,12 +25,18 @@ struct SpeakerWave {
   // The audio thread's own.
   bool on;
   unsigned hz;
-  uint64_t phase;  // of the square wave, in 2^32 parts of its period
+  uint64_t phase;    // of the square wave, in 2^32 parts of its period
+  bool counting;     // base_ns and rendered count the samples' times
+  int64_t base_ns;   // the time the sample after rendered ones stands for is
+  int64_t rendered;  // base_ns + rendered / rate
 };
+// How far the samples' times may drift from the clock: ahead by half the delay (a change would
+// come too late for its sample), behind by this.
+constexpr int64_t WAVE_MAX_LAG_NS = 50000000;
 
 void speaker_wave_reset(SpeakerWave* w, int rate, int64_t delay_ns);
 // The speaker's state and tone from the time ns on. When the changes are full (the audio device
 // is not taking them) the change is dropped.
 void speaker_wave_change(SpeakerWave* w, int64_t ns, bool on, unsigned hz);
-// n samples, the first of them for the time now_ns (less the delay).
+// The next n samples; now_ns is the time the device asks for them.
 void speaker_wave_render(SpeakerWave* w, int64_t now_ns, int16_t* out, int n);
