@@ -138,6 +138,78 @@ TEST(Window, F12TapsAltAndF11IsTheWindowsFullScreen) {
   ASSERT_NO_FATAL_FAILURE(exit_program(p));
 }
 
+// Another keyboard layout types its own characters: on a German keyboard the keys where the US
+// one has Y and Z type Z and Y, and AltGr with Q types @ (AltGr alone is no tap of Alt).
+TEST(Window, AnotherKeyboardLayoutTypesItsOwnCharacters) {
+  Server x;
+  NEED_XVFB(x);
+  Program p(x);
+  ASSERT_NO_FATAL_FAILURE(to_main_screen(p));
+  int us_y = p.keycode_of("y"), us_z = p.keycode_of("z"), us_q = p.keycode_of("q");
+  if (!p.set_layout("de")) GTEST_SKIP() << "setxkbmap cannot set a German layout";
+  int alt_gr = p.keycode_of("ISO_Level3_Shift");
+  ASSERT_NE(alt_gr, 0);
+  p.key("Alt_L");
+  ASSERT_TRUE(p.wait_text("save As"));
+  p.key("a");
+  ASSERT_TRUE(p.wait_text("Drive & Path : "));
+  p.key(std::to_string(us_y));
+  p.key(std::to_string(us_z));
+  p.key_down(std::to_string(alt_gr));
+  p.key(std::to_string(us_q));
+  p.key_up(std::to_string(alt_gr));
+  ASSERT_TRUE(p.wait_text("Drive & Path : ZY@"));
+  p.key("Escape");
+  ASSERT_TRUE(p.wait_gone("Drive & Path"));
+  ASSERT_NO_FATAL_FAILURE(exit_program(p));
+}
+
+// The demo radio, the serial line and the files work in the window as in the terminal: the
+// progress of a whole read is shown while it runs, the radio's channels come, F4 saves them.
+TEST(Window, TheDemoRadioIsReadAndItsDataSaved) {
+  Server x;
+  NEED_XVFB(x);
+  Launch l;
+  l.args = {"--window", "--demo"};
+  Program p(x, l);
+  ASSERT_NO_FATAL_FAILURE(to_main_screen(p));
+  p.key("Alt_L");
+  ASSERT_TRUE(p.wait_row(24, "Enter:Select"));
+  for (int i = 0; i < 6 && p.row(2).find("Read from radio") == std::string::npos; i++) {
+    std::string before = p.row(2);
+    p.key("Right");
+    ASSERT_TRUE(p.wait_shot(
+        [](const Shot& s, const void* b) { return s.row(2) != *static_cast<const std::string*>(b); }, &before,
+        "the next pull-down"));
+  }
+  ASSERT_TRUE(p.wait_text("Read from radio"));
+  p.key("r");
+  ASSERT_TRUE(p.wait_text("Read data from the radio."));
+  p.key("Return");
+  ASSERT_TRUE(p.wait_text("Block"));  // drawn while the blocks come
+  ASSERT_TRUE(p.wait_text("Done reading the radio data."));
+  p.key("Return");
+  ASSERT_TRUE(p.wait_row(7, "146.52"));
+  p.key("F4");
+  ASSERT_TRUE(p.wait_text("Save file name : VRC38T.DAT"));
+  p.key("Return");
+  ASSERT_TRUE(p.wait_gone("Save file name"));
+  ASSERT_NO_FATAL_FAILURE(exit_program(p));
+  EXPECT_EQ(xwin::read_file(p.data_home() + "/vrc38t/A/VRC38T/DATA/VRC38T.DAT").empty(), false);
+}
+
+// [display] window = true opens the window without --window.
+TEST(Window, TheSettingOpensTheWindow) {
+  Server x;
+  NEED_XVFB(x);
+  Launch l;
+  l.args = {};
+  l.files = {{"config/vrc38t/vrc38t.toml", "[display]\nwindow = true\n"}};
+  Program p(x, l);  // standard input is no terminal: the terminal could not start
+  ASSERT_NO_FATAL_FAILURE(to_main_screen(p));
+  ASSERT_NO_FATAL_FAILURE(exit_program(p));
+}
+
 // The pixels of known cells are the font's glyphs in the colours of their attributes: the
 // frame's corner and a line that joins its neighbour (white on blue), a letter, the inverted
 // highlight of channel 1; at the window's size (the largest whole scale, in the middle) as it

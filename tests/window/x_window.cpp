@@ -342,9 +342,8 @@ bool Program::wait_window(int ms) {
   return false;
 }
 
-void Program::xdotool(const std::vector<std::string>& args) {
-  std::vector<std::string> argv_s{"xdotool"};
-  argv_s.insert(argv_s.end(), args.begin(), args.end());
+bool Program::run(const std::vector<std::string>& args) {
+  std::vector<std::string> argv_s = args;
   std::vector<char*> argv;
   for (std::string& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -353,14 +352,23 @@ void Program::xdotool(const std::vector<std::string>& args) {
   for (std::string& e : env_s) env.push_back(e.data());
   env.push_back(nullptr);
   pid_t pid;
-  if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), env.data()) != 0) {
-    ADD_FAILURE() << "cannot run xdotool";
-    return;
-  }
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), env.data()) != 0) return false;
   int status;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ADD_FAILURE() << "xdotool " << args[0] << " failed";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+void Program::xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  if (!run(argv)) ADD_FAILURE() << "xdotool " << args[0] << " " << args.back() << " failed";
+}
+
+int Program::keycode_of(const std::string& keysym) {
+  return XKeysymToKeycode(x_.display(), XStringToKeysym(keysym.c_str()));
+}
+
+bool Program::set_layout(const std::string& layout) { return run({"setxkbmap", layout}); }
 
 void Program::key(const std::string& keysym) { xdotool({"key", "--delay", "0", keysym}); }
 void Program::key_down(const std::string& keysym) { xdotool({"keydown", keysym}); }

@@ -98,10 +98,15 @@ struct Program {
   bool wait_window(int ms = WAIT_MS);
   Window window() const { return window_; }
 
-  // Real X key events through xdotool (X keysym names: "Return", "Alt_L", "F3", "a").
+  // Real X key events through xdotool (X keysym names: "Return", "Alt_L", "F3", "a", or key
+  // codes as numbers: "29").
   void key(const std::string& keysym);
   void key_down(const std::string& keysym);
   void key_up(const std::string& keysym);
+  // The key code of the key that types a keysym in the keyboard layout now.
+  int keycode_of(const std::string& keysym);
+  // The X server's keyboard layout (setxkbmap); false when it cannot be set.
+  bool set_layout(const std::string& layout);
   // Bytes typed into the pseudo-terminal the program was started in (Launch::terminal).
   void type_in_terminal(const std::string& bytes);
   // The window manager's close request (WM_DELETE_WINDOW), as the title bar's close button sends.
@@ -139,6 +144,7 @@ struct Program {
   std::string data_home() const { return dir_ + "/data"; }
 
  private:
+  bool run(const std::vector<std::string>& argv);  // a tool on the X server; true when it succeeded
   void xdotool(const std::vector<std::string>& args);
   void drain_terminal();
 

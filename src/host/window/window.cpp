@@ -28,6 +28,13 @@ void win_console_print(const char* text) {
   win_present();
 }
 
+// While the program waits for a tick or the serial line: the window's events are taken (it goes
+// on answering the desktop during a radio transfer) and what changed is shown.
+static void win_refresh() {
+  win_read_events();
+  win_show_page();
+}
+
 // The shell needs a terminal, and the program's own: the one it was started from, while the
 // program is in its foreground (a shell started in the background would be stopped at its first
 // read, and the program with it).
