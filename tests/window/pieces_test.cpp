@@ -485,9 +485,9 @@ TEST(SpeakerWave, TonesKeepTheirLengthWhenTheDeviceAsksEarlyOrLate) {
   EXPECT_EQ(first, 88u);  // 1 ms + the delay of 10 ms
   EXPECT_EQ(last - first, 160u);
 
-  speaker_wave_change(&w, 500000000, true, 1000);
+  speaker_wave_change(&w, 2000000000, true, 1000);
   int16_t out[8];
-  speaker_wave_render(&w, 510000000, out, 8);  // far behind: counted from now
+  speaker_wave_render(&w, 2010000000, out, 8);  // far behind: counted from now
   EXPECT_EQ(out[0], WAVE_AMPLITUDE);
 }
 

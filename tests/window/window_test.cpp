@@ -352,7 +352,9 @@ std::vector<Tone> tones_in(const std::string& raw) {
 
 // Go to dos without a terminal to run the shell in says so in the program's box, with its two
 // beeps: 1000 Hz, each two ticks of the clock (the first from wherever the tick was), one tick
-// apart.
+// apart. Each edge is where the program's thread woke at a tick: on a loaded machine it wakes
+// late, by 17 ms seen; the samples themselves hold each change to the sample (the speaker's
+// wave tests).
 TEST(Window, WithoutATerminalGoToDosSaysSoWithTwoBeepsOfTheirPitchAndLength) {
   Server x;
   NEED_XVFB(x);
@@ -376,10 +378,11 @@ TEST(Window, WithoutATerminalGoToDosSaysSoWithTwoBeepsOfTheirPitchAndLength) {
   ASSERT_EQ(tones.size(), 2u) << raw.size() << " bytes of samples";
   const double tick_ms = 65536 * 1000.0 / 1193180;
   auto ms = [&](size_t samples) { return samples * 1000.0 / rate; };
-  EXPECT_GT(ms(tones[0].length), tick_ms - 3);
-  EXPECT_LT(ms(tones[0].length), 2 * tick_ms + 3);
-  EXPECT_NEAR(ms(tones[1].start - tones[0].start - tones[0].length), tick_ms, 3);
-  EXPECT_NEAR(ms(tones[1].length), 2 * tick_ms, 3);
+  const double late = 25;  // still far from a tick more or less
+  EXPECT_GT(ms(tones[0].length), tick_ms - late);
+  EXPECT_LT(ms(tones[0].length), 2 * tick_ms + late);
+  EXPECT_NEAR(ms(tones[1].start - tones[0].start - tones[0].length), tick_ms, late);
+  EXPECT_NEAR(ms(tones[1].length), 2 * tick_ms, late);
   EXPECT_NEAR(tones[1].crossings / 2.0 / (tones[1].length / double(rate)), 1000.0, 15);
   p.key("Return");  // the box's "Press any key."
   ASSERT_TRUE(p.wait_row(24, MAIN));

@@ -31,8 +31,10 @@ struct SpeakerWave {
   int64_t rendered;  // base_ns + rendered / rate
 };
 // How far the samples' times may drift from the clock: ahead by half the delay (a change would
-// come too late for its sample), behind by this.
-constexpr int64_t WAVE_MAX_LAG_NS = 50000000;
+// come too late for its sample), behind by this (the tones sound that much late). The speaker's
+// device is closed after a while of silence, so the count starts afresh with each group of beeps
+// and falls behind only by what the device misses meanwhile.
+constexpr int64_t WAVE_MAX_LAG_NS = 1000000000;
 
 void speaker_wave_reset(SpeakerWave* w, int rate, int64_t delay_ns);
 // The speaker's state and tone from the time ns on. When the changes are full (the audio device
