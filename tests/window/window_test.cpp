@@ -146,7 +146,7 @@ TEST(Window, AnotherKeyboardLayoutTypesItsOwnCharacters) {
   Program p(x);
   ASSERT_NO_FATAL_FAILURE(to_main_screen(p));
   int us_y = p.keycode_of("y"), us_z = p.keycode_of("z"), us_q = p.keycode_of("q");
-  if (!p.set_layout("de")) GTEST_SKIP() << "setxkbmap cannot set a German layout";
+  ASSERT_TRUE(p.set_layout("de")) << "setxkbmap (x11-xkb-utils, which Xvfb needs)";
   int alt_gr = p.keycode_of("ISO_Level3_Shift");
   ASSERT_NE(alt_gr, 0);
   p.key("Alt_L");
