@@ -1,28 +1,36 @@
 # Thin wrapper over CMake: `make run` starts the program on its simulated radio,
-# `make test` builds everything with the sanitizers and runs every test.
+# `make test` builds everything with the sanitizers and runs every test, `make deb` makes the
+# Debian package in build/deb, `make install` installs the build of `make build` (PREFIX=DIR
+# for another prefix than /usr/local).
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-tsan tidy build bench fuzz clean setup
+.PHONY: run test test-tsan tidy build install deb bench fuzz clean setup
 
 setup:
 	@scripts/setup
 
 build: setup
-	cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build build/run -j $(JOBS) --target vrc38t ht880-sim
+	cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRC38T_WERROR=ON >/dev/null
+	cmake --build build/run -j $(JOBS) --target vrc38t ht880-sim man
+
+install:
+	cmake --install build/run $(if $(PREFIX),--prefix $(PREFIX))
+
+deb: build
+	cpack --config build/run/CPackConfig.cmake -B build/deb
 
 run: build
 	./build/run/vrc38t --demo
 
 test: setup
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVRC38T_SANITIZE=ON >/dev/null
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVRC38T_SANITIZE=ON -DVRC38T_WERROR=ON >/dev/null
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
 # The tests again, built with clang and ThreadSanitizer (CI runs it after make test); the
 # end-to-end tests, whose programs are single-threaded, are left out.
 test-tsan: setup
-	CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVRC38T_TSAN=ON >/dev/null
+	CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVRC38T_TSAN=ON -DVRC38T_WERROR=ON >/dev/null
 	cmake --build build/tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -LE e2e
 
@@ -38,8 +46,9 @@ bench: setup
 
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRC38T_FUZZ=ON >/dev/null
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_key_decoder
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_key_decoder fuzz_help_loader
 	./build/fuzz/fuzz_key_decoder -max_total_time=60
+	./build/fuzz/fuzz_help_loader -max_total_time=60 -max_len=140000 -len_control=0
 
 clean:
 	rm -rf build

@@ -18,7 +18,7 @@ static std::atomic<bool> stop_requested = false;
 static void on_signal(int) { stop_requested = true; }
 
 int main(int argc, char** argv) {
-  CLI::App app{"A simulated HT-880 radio on its programming cable"};
+  CLI::App app{"A simulated HT-880 radio on its programming cable", "ht880-sim"};
   bool pty = false;
   std::string device, eeprom, model, destination;
   unsigned latency_ms = 0, erase_ms = 1000;
@@ -37,7 +37,11 @@ int main(int argc, char** argv) {
   app.add_option("--silent-after", silent_after, "fall silent after this many answer bytes");
   app.add_option("--wrong-byte", wrong_byte, "N:VALUE, answer byte N (from 0) goes out as VALUE");
   app.add_flag("--report", report, "on stderr, the bytes and duration of each program's session");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;  // --help, or a wrong command line
+  }
   if (pty == !device.empty()) {
     std::fprintf(stderr, "ht880-sim: give either --pty or a device\n");
     return 2;

@@ -1,16 +1,22 @@
 // vrc38t: the host options and configuration, the drives and the terminal; then the program.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/cli.hpp"
+#include "files/backup.hpp"
 #include "frame/program.hpp"
 #include "host/config.hpp"
 #include "host/files.hpp"
 #include "host/options.hpp"
+#include "host/printer.hpp"
 #include "host/serial.hpp"
 #include "host/posix/demo.hpp"
 #include "host/term/term.hpp"
+#include "link/trace.hpp"
 #if VRC38T_WINDOW
 #include "host/window/window.hpp"
 constexpr bool HAS_WINDOW = true;
@@ -19,19 +25,19 @@ constexpr bool HAS_WINDOW = false;
 #endif
 
 // Opens the front end chosen, its host calls in the table. Returns 0, or -1 (message on stderr).
-static int open_front_end(int front, bool mono, int serial_ports, int diskettes) {
+static int open_front_end(int front, const TermOptions& term) {
 #if VRC38T_WINDOW
   if (front == FRONT_WINDOW) {
     frontend_calls = window_calls;
     std::string error;
-    if (window_open(WindowOptions{mono, serial_ports, diskettes}, error) == 0) return 0;
+    if (window_open(WindowOptions{term.mono, term.serial_ports, term.diskettes}, error) == 0) return 0;
     std::fprintf(stderr, "vrc38t: %s\n", error.c_str());
     return -1;
   }
 #endif
   (void)front;
   frontend_calls = term_calls;
-  return term_open(TermOptions{mono, serial_ports, diskettes});
+  return term_open(term);
 }
 
 static void close_front_end() {
@@ -43,8 +49,16 @@ static void close_front_end() {
 
 int main(int argc, char** argv) {
   HostOptions opt;
-  int status = parse_host_options(argc, argv, opt, std::cout, std::cerr);
+  int status = parse_host_options(argc, argv, opt, std::cout, std::cerr, cli_commands);
   if (status >= 0) return status;
+  // Besides the commands, the program knows only its service keywords.
+  for (size_t i = 1; i < opt.args.size() && !is_cli_command(opt.args[1]); i++) {
+    if (opt.args[i] != "memmap" && opt.args[i] != "fmake") {
+      std::fprintf(stderr, "vrc38t: unknown command '%s' (vrc38t --help lists the commands)\n",
+                   opt.args[i].c_str());
+      return 2;
+    }
+  }
   if (opt.list_ports) {
     list_serial_ports(stdout);
     return 0;
@@ -59,7 +73,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   apply_host_options(opt, cfg);
-  int front = choose_front_end(opt, cfg, display_available(), HAS_WINDOW, error);
+  // The commands print on the terminal whatever the display.
+  bool command = opt.args.size() > 1 && is_cli_command(opt.args[1]);
+  int front = command ? FRONT_TERMINAL : choose_front_end(opt, cfg, display_available(), HAS_WINDOW, error);
   if (front < 0) {
     std::fprintf(stderr, "vrc38t: %s\n", error.c_str());
     return 2;
@@ -76,13 +92,38 @@ int main(int argc, char** argv) {
     if (!cfg.drives[i].empty()) map_drive(char('A' + i), cfg.drives[i].c_str());
   }
   if (opt.demo) {
-    if (demo_start(VRC38T_SIM_PATH, VRC38T_DATA_DIR "/demo.eep", cfg.com[0], error) != 0) {
+    // The simulator is the one beside this program, with the demo image of its data directory.
+    std::string data = data_dir();
+    if (data.empty()) {
+      std::fprintf(stderr, "vrc38t: --demo: the program's data directory is missing (%s/%s)\n",
+                   program_dir().c_str(), VRC38T_DATA_FROM_BIN);
+      return 1;
+    }
+    std::string sim = program_dir() + "/ht880-sim";
+    if (demo_start(sim.c_str(), (data + "/demo.eep").c_str(), cfg.com[0], error) != 0) {
       std::fprintf(stderr, "vrc38t: --demo: %s\n", error.c_str());
       return 1;
     }
   }
   for (int i = 0; i < 2; i++) map_port(i, cfg.com[i].c_str());
-  if (open_front_end(front, cfg.mono, mapped_ports(), !cfg.drives[0].empty() + !cfg.drives[1].empty()) != 0) {
+  set_printer_destination(cfg.printer.c_str());
+  set_backup_directory(cfg.backup_dir.c_str());
+  if (!opt.trace.empty() && trace_start(opt.trace.c_str()) != 0) {
+    std::fprintf(stderr, "vrc38t: --trace %s: %s\n", opt.trace.c_str(), std::strerror(errno));
+    demo_stop();
+    return 2;
+  }
+  TermOptions term{cfg.mono, mapped_ports(), !cfg.drives[0].empty() + !cfg.drives[1].empty()};
+  if (command) {
+    frontend_calls = term_calls;
+    term_describe(term);
+    status = cli_main(opt.args);
+    trace_stop();
+    demo_stop();
+    return status;
+  }
+  if (open_front_end(front, term) != 0) {
+    trace_stop();
     demo_stop();
     return 1;
   }
@@ -92,6 +133,7 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
   program_main(int(args.size() - 1), args.data());
   close_front_end();
+  trace_stop();
   demo_stop();
   return 0;
 }

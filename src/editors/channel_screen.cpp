@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "editors/channel_table.hpp"
-#include "editors/model_name.hpp"
 #include "frame/state.hpp"
 #include "menus/menus.hpp"
 #include "model/frequency.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
+#include "model/model_code.hpp"
 #include "model/tone.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
@@ -76,12 +76,12 @@ static void draw_column_status(int n) {
 }
 
 void draw_heading(int n) {
-  const uint8_t* e = g.model.edit;
-  char name[MODEL_NAME_SIZE], field[16];
+  char name[MODEL_NAME_SIZE], destination[DESTINATION_TEXT_SIZE], field[16];
   model_name(name);
   // The destination in display order; a zero byte shows as a blank.
-  snprintf(field, sizeof field, "%s%c%c", name, e[DESTINATION_FIRST] ? e[DESTINATION_FIRST] : ' ',
-           e[DESTINATION_SECOND] ? e[DESTINATION_SECOND] : ' ');
+  destination_text(destination);
+  snprintf(field, sizeof field, "%s%c%c", name, destination[0] ? destination[0] : ' ',
+           destination[1] ? destination[1] : ' ');
   draw_menu_bar(n);
   put_text(n, 5, 2, field);
   put_field_text(n, 66, 2, 12, g.frame.data_file);
@@ -124,14 +124,14 @@ void format_channel_row(int channel, char* text) {
   put_row_field(text, 43, 3, record[CH_OPTIONS] & OPTION_BEAT_SHIFT_OFF ? "No " : "Yes");
 }
 
-static void draw_row(int n, int channel) {
+void draw_row_of_channel(int n, int channel) {
   char text[CHANNEL_ROW_WIDTH + 1];
   format_channel_row(channel, text);
   put_coloured_text(n, CHANNEL_ROW_X, CHANNEL_ROW_Y + channel, g.setup.attr[COLOUR_BACK], text);
 }
 
 void draw_channel_rows(int n, int first) {
-  for (int c = first; c < CHANNEL_COUNT; c++) draw_row(n, c);
+  for (int c = first; c < CHANNEL_COUNT; c++) draw_row_of_channel(n, c);
 }
 
-void draw_channel_row(int n) { draw_row(n, g.editors.channel); }
+void draw_channel_row(int n) { draw_row_of_channel(n, g.editors.channel); }

@@ -27,6 +27,8 @@ void format_channel_row(int channel, char* text);
 void draw_channel_rows(int n, int first);
 // The row of the current channel, in the display back color.
 void draw_channel_row(int n);
+// The row of channel 0..14, in the display back color.
+void draw_row_of_channel(int n, int channel);
 // The interactive loop of the main screen. Returns on a tap of Alt (command code CMD_ALT_TAP),
 // and at once when the exit flag is set.
 void run_channel_table();

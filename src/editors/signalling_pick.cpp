@@ -8,11 +8,6 @@
 
 constexpr int BEHIND_LAYER = 19, WINDOW_LAYER = 18;
 
-// Entry numbers 1..38 in five columns of eight (the last of six): Left and Right go to the
-// neighbouring column, wrapping between the first and the last.
-static int entry_left(int n) { return n >= 9 ? n - 8 : n == 8 ? 31 : n + 31; }
-static int entry_right(int n) { return n <= 30 ? n + 8 : n == 31 ? 8 : n - 31; }
-
 int pick_signalling(char* text) {
   int number = g.model.edit[DECODE_NUMBER + g.editors.channel];
   int n = number >= 1 && number <= SIGNALLING_COUNT ? number : 1;
@@ -30,8 +25,8 @@ int pick_signalling(char* text) {
       case CMD_SHIFT_F2: n = n == 1 ? SIGNALLING_COUNT : n - 1; break;
       case CMD_HOME: n = 1; break;
       case CMD_END: n = SIGNALLING_COUNT; break;
-      case CMD_LEFT: n = entry_left(n); break;
-      case CMD_RIGHT: n = entry_right(n); break;
+      case CMD_LEFT: n = signalling_left(n - 1) + 1; break;
+      case CMD_RIGHT: n = signalling_right(n - 1) + 1; break;
       case CMD_ENTER:
         signalling_text(n, text);
         show_layer(BEHIND_LAYER);

@@ -16,6 +16,11 @@ constexpr int WINDOW_X = 15, WINDOW_Y = 7, WINDOW_WIDTH = 58, WINDOW_HEIGHT = 12
 static int number_x(int i) { return i / 8 * 11 + 17; }
 static int value_x(int i) { return i / 8 * 11 + 20; }
 static int entry_y(int i) { return i % 8 + 10; }
+int signalling_value_x(int i) { return value_x(i); }
+int signalling_row(int i) { return entry_y(i); }
+
+int signalling_left(int i) { return i >= 8 ? i - 8 : i == 7 ? 30 : i + 31; }
+int signalling_right(int i) { return i < 30 ? i + 8 : i == 30 ? 7 : i - 31; }
 
 void signalling_text(int n, char* text) {
   format_tone_code(load_word(g.model.edit + signalling_offset(n - 1)), text);

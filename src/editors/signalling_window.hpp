@@ -11,3 +11,10 @@ void move_signalling_cursor(int n, int old, int cursor);
 // The tone code text of entry number n (1..38), empty for an empty entry; text holds
 // TONE_TEXT_SIZE bytes.
 void signalling_text(int n, char* text);
+// Where the 5-character value of entry index i stands.
+int signalling_value_x(int i);
+int signalling_row(int i);
+// The entry index Left and Right lead to from index i: the neighbouring column of the five,
+// wrapping between the first and the last (which has six lines).
+int signalling_left(int i);
+int signalling_right(int i);

@@ -10,9 +10,6 @@
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"
 
-static const char MAGIC[] = "VRC38T";
-static const char VERSION[] = "V0100";
-
 void full_path(char* out, size_t size, const char* dir, const char* name) {
   std::snprintf(out, size, "%s%s%s", dir, std::strlen(dir) > 3 ? "\\" : "", name);
 }
@@ -74,12 +71,11 @@ int load_data_file() {
     show_critical_error();
     return 1;
   }
-  if (got < DATA_FILE_SIZE || std::memcmp(file, MAGIC, 6) != 0) {
+  if (got < 0 || decode_data_file(file, size_t(got), g.model.image) != 0) {
     error_box("This file is other data file.", 1);
     wait_any_key();
     return 2;
   }
-  std::memcpy(g.model.image, file + DATA_HEADER_SIZE, IMAGE_SIZE);
   unpack_image();
   g.model.new_data = 1;
   set_current_file();
@@ -91,10 +87,7 @@ int save_data_file() {
   work_path(path, sizeof path);
   pack_image();
   uint8_t file[DATA_FILE_SIZE];
-  std::memset(file, 0xFF, DATA_HEADER_SIZE);
-  std::memcpy(file, MAGIC, 6);
-  std::memcpy(file + 10, VERSION, 5);
-  std::memcpy(file + DATA_HEADER_SIZE, g.model.image, IMAGE_SIZE);
+  encode_data_file(g.model.image, file);
   // Written to a temporary file and renamed over the old one: a failed save keeps the old file.
   clear_critical_error();
   int r = dos_replace(path, file, DATA_FILE_SIZE);

@@ -2,8 +2,8 @@
 // Data files: a 50-byte header ("VRC38T", 0xFF filler, "V0100") and the 1024-byte radio image.
 #include <cstddef>
 
-constexpr int DATA_HEADER_SIZE = 50;
-constexpr int DATA_FILE_SIZE = 1074;
+#include "files/data_format.hpp"
+
 constexpr const char* DATA_EXT = ".DAT";
 
 // dir, a backslash unless dir is a drive root of three characters or fewer, then name.

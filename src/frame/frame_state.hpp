@@ -3,6 +3,7 @@
 #include <cstdint>
 
 constexpr int TUNING_ITEMS = 7;
+constexpr const char* DEFAULT_DATA_FILE = "VRC38T.DAT";
 
 struct FrameState {
   char data_path[30];  // "A:\VRC38T\DATA"

@@ -10,6 +10,7 @@
 #include "frame/start_screen.hpp"
 #include "frame/state.hpp"
 #include "frame/wiring.hpp"
+#include "help/help_file.hpp"
 #include "host/equipment.hpp"
 #include "host/video.hpp"
 #include "menus/menus.hpp"
@@ -34,6 +35,7 @@ static void start_up(int argc, char** argv) {
   for (int i = 0; i < TUNING_ITEMS; i++)
     g.frame.tuning_items[i] = uint16_t(TUNING_BLOCK + tuning_item_bytes[i]);
   set_tone(1000);
+  allocate_help_buffer();
   evaluate_command_line(argc, argv);
   settings_load();
   if ((g.frame.memmap_mode || g.frame.fmake_mode) && key_file_check() != 0) {
@@ -70,6 +72,7 @@ static void main_loop() {
 
 static void shut_down() {
   set_tone(664);
+  release_help_buffer();
   release_all_layers();
   settings_save();
   save_layer(0);

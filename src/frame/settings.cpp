@@ -26,12 +26,12 @@ static void set_field(char* field, int width, const char* text) {
 
 void set_default_settings() {
   set_field(g.frame.data_path, sizeof g.frame.data_path, "A:\\VRC38T\\DATA");
-  set_field(g.frame.data_file, sizeof g.frame.data_file, "VRC38T.DAT");
+  set_field(g.frame.data_file, sizeof g.frame.data_file, DEFAULT_DATA_FILE);
   set_field(g.frame.help_path, sizeof g.frame.help_path, "A:\\VRC38T");
   set_field(g.frame.help_file, sizeof g.frame.help_file, "VRC38T.HLP");
   g.setup.com_port = 0;
   g.frame.exit_flag = 0;
-  g.setup.colour_mode = 1;
+  g.setup.colour_mode = COLOUR_MODE_BLACK_WHITE;
 }
 
 void settings_load() {
@@ -58,11 +58,7 @@ void settings_load() {
   memset(g.frame.help_path, 0, sizeof g.frame.help_path);
   memcpy(g.frame.help_path, record + REC_HELP_PATH, REC_PATH_BYTES);
 
-  if (g.screen.mono) g.setup.colour_mode = 1;
-  if (g.setup.colour_mode == 1)
-    black_white_set();
-  else
-    apply_colour_table();
+  set_colour_mode(g.screen.mono ? COLOUR_MODE_BLACK_WHITE : g.setup.colour_mode);
 }
 
 static void build_settings_record(uint8_t* record) {

@@ -4,6 +4,7 @@
 #include "editors/editor_state.hpp"
 #include "files/file_state.hpp"
 #include "frame/frame_state.hpp"
+#include "help/help_state.hpp"
 #include "link/link_state.hpp"
 #include "menus/menu_state.hpp"
 #include "model/model_state.hpp"
@@ -19,6 +20,7 @@ struct State {
   LinkState link;
   FileState files;
   SetupState setup;
+  HelpState help;
 };
 
 extern State g;

@@ -85,13 +85,24 @@ static int read_ports(const toml::table& t, const std::string& path, HostConfig&
   return 0;
 }
 
+// The destination: "cups" (the CUPS default destination), "cups:NAME" or "file:PATH".
 static int read_printer(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
   for (auto&& [k, v] : t) {
-    if (!v.is_string()) {
-      error = where(path, k.source()) + "[printer] " + std::string(k.str()) + " must be text in quotes";
+    if (k.str() != "destination") {
+      error = where(path, k.source()) + "[printer] has '" + std::string(k.str()) +
+              "': the only setting is destination";
       return -1;
     }
-    cfg.printer.emplace_back(std::string(k.str()), v.as_string()->get());
+    std::string d = v.is_string() ? v.as_string()->get() : "";
+    if (d.starts_with("file:") && d.size() > 5) {
+      cfg.printer = "file:" + host_path(d.substr(5));
+    } else if (d == "cups" || (d.starts_with("cups:") && d.size() > 5)) {
+      cfg.printer = d;
+    } else {
+      error =
+          where(path, k.source()) + "[printer] destination must be \"cups\", \"cups:QUEUE\" or \"file:PATH\"";
+      return -1;
+    }
   }
   return 0;
 }
@@ -113,6 +124,22 @@ static int read_display(const toml::table& t, const std::string& path, HostConfi
   return 0;
 }
 
+static int read_backup(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
+  for (auto&& [k, v] : t) {
+    if (k.str() != "directory") {
+      error = where(path, k.source()) + "[backup] has '" + std::string(k.str()) +
+              "': the only setting is directory";
+      return -1;
+    }
+    if (!v.is_string() || v.as_string()->get().empty()) {
+      error = where(path, k.source()) + "[backup] directory must be a directory name in quotes";
+      return -1;
+    }
+    cfg.backup_dir = host_path(v.as_string()->get());
+  }
+  return 0;
+}
+
 int parse_host_config(const std::string& text, const std::string& path, HostConfig& cfg, std::string& error) {
   toml::table doc;
   try {
@@ -128,10 +155,11 @@ int parse_host_config(const std::string& text, const std::string& path, HostConf
         : name == "ports"   ? read_ports
         : name == "printer" ? read_printer
         : name == "display" ? read_display
+        : name == "backup"  ? read_backup
                             : nullptr;
     if (!reader) {
       error = where(path, k.source()) + "unknown setting '" + std::string(name) +
-              "': the tables are [drives], [ports], [printer] and [display]";
+              "': the tables are [drives], [ports], [printer], [display] and [backup]";
       return -1;
     }
     if (!v.is_table()) {
@@ -162,7 +190,31 @@ int read_host_config(const std::string& path, bool must_exist, HostConfig& cfg, 
   return parse_host_config(text.str(), path, cfg, error);
 }
 
-std::string bundled_help_file() { return VRC38T_DATA_DIR "/VRC38T.HLP"; }
+std::string program_dir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? "" : exe.parent_path().string();
+}
+
+// An installed program has its files in the data directory beside its bin directory
+// (VRC38T_DATA_FROM_BIN, "../share/vrc38t" for bin/ and share/); a program in its build tree
+// finds them through the link vrc38t-data that the build puts beside it. Never a path compiled
+// in: the same program works from /usr, /usr/local, an unpacked package or the build tree.
+std::string data_dir() {
+  std::string dir = program_dir();
+  if (dir.empty()) return "";
+  std::error_code ec;
+  for (const char* rel : {VRC38T_DATA_FROM_BIN, "vrc38t-data"}) {
+    fs::path p = fs::path(dir) / rel;
+    if (fs::is_directory(p, ec)) return p.lexically_normal().string();
+  }
+  return "";
+}
+
+std::string bundled_help_file() {
+  std::string dir = data_dir();
+  return dir.empty() ? "" : dir + "/VRC38T.HLP";
+}
 
 // A file in dir whose name is name in any case.
 static bool has_file_named(const fs::path& dir, const std::string& name) {

@@ -3,15 +3,14 @@
 // where printing goes and the display. Read once at start, before the terminal is touched.
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 struct HostConfig {
-  std::string drives[26];  // host directory of drive A:..Z:, "" when unmapped
-  std::string com[2];      // device of COM1 and COM2, "" when unmapped
-  std::vector<std::pair<std::string, std::string>> printer;  // [printer] keys and values, by key
+  std::string drives[26];        // host directory of drive A:..Z:, "" when unmapped
+  std::string com[2];            // device of COM1 and COM2, "" when unmapped
+  std::string printer = "cups";  // destination: "cups", "cups:NAME" or "file:PATH" (made absolute)
   bool mono = false;
-  bool window = false;  // [display] window: the program in a window of its own where a display is
+  std::string backup_dir;  // [backup] directory, "" for A:\VRC38T\BACKUP
+  bool window = false;     // [display] window: the program in a window of its own where a display is
 };
 
 // $XDG_CONFIG_HOME/vrc38t/vrc38t.toml, else ~/.config/vrc38t/vrc38t.toml.
@@ -27,7 +26,13 @@ std::string host_path(std::string_view written);
 
 // $XDG_DATA_HOME/vrc38t/A, else ~/.local/share/vrc38t/A.
 std::string default_drive_path();
-// The help file that comes with the program (data/VRC38T.HLP of the build).
+// The directory of the running program's executable (/proc/self/exe), "" when unknown.
+std::string program_dir();
+// Where the files that come with the program are (the help file, the demo radio's EEPROM):
+// share/vrc38t beside the bin directory of an installed program, the source tree's data/ for
+// one in its build tree; "" when there is neither.
+std::string data_dir();
+// The help file that comes with the program (VRC38T.HLP in data_dir()), "" when not found.
 std::string bundled_help_file();
 // Makes the default drive usable: on the first start (dir missing) creates it with VRC38T\DATA,
 // and puts help_file into VRC38T when that holds no help file yet (a missing help_file is fine).

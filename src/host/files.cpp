@@ -239,6 +239,50 @@ bool write_all(int fd, const void* data, int count) {
   return true;
 }
 
+// Replaces the file at a host path whole: a temporary file in the same directory, flushed, renamed
+// over the old one. 0, or the errno of the failure (the old file stays, the temporary one goes).
+int replace_file(std::string host, const void* data, int count) {
+  // A link is followed, as reading follows it: the file it names is replaced and the link stays.
+  struct stat link;
+  if (lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* target = realpath(host.c_str(), nullptr)) {
+      host = target;
+      std::free(target);
+    }
+  }
+  std::string dir = host.substr(0, host.rfind('/'));
+  struct stat old;
+  bool had_old = stat(host.c_str(), &old) == 0;
+  std::string temp;
+  int fd = -1;
+  // A hidden name: never an 8.3 name, so no listing shows it.
+  for (int tries = 0; fd < 0 && tries < 100; tries++) {
+    char name[48];
+    std::snprintf(name, sizeof name, "/.vrc38t-%d-%u.tmp", int(getpid()), temp_serial++);
+    temp = dir + name;
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  int err = 0;
+  if (fd < 0) {
+    err = errno;
+  } else {
+    if (had_old) fchmod(fd, old.st_mode & 07777);
+    if (take_injected() || !write_all(fd, data, count) || fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+    if (err == 0 && rename(temp.c_str(), host.c_str()) != 0) err = errno;
+    if (err != 0) unlink(temp.c_str());
+  }
+  if (err != 0) return err;
+  // Make the rename itself durable.
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return 0;
+}
+
 // The file name part of a pattern or name as the 11 characters of a DOS directory entry:
 // name padded to 8, extension to 3, '*' filling the rest of its field with '?'.
 void entry_form(const char* s, char out[11]) {
@@ -414,48 +458,71 @@ int dos_replace(const char* path, const void* data, int count) {
     errno = EISDIR;
     return -1;
   }
-  // A link is followed, as reading follows it: the file it names is replaced and the link stays.
-  struct stat link;
-  if (lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* target = realpath(host.c_str(), nullptr)) {
-      host = target;
-      std::free(target);
-    }
-  }
-  std::string dir = host.substr(0, host.rfind('/'));
-  struct stat old;
-  bool had_old = stat(host.c_str(), &old) == 0;
-  std::string temp;
-  int fd = -1;
-  // A hidden name: never an 8.3 name, so no listing shows it.
-  for (int tries = 0; fd < 0 && tries < 100; tries++) {
-    char name[48];
-    std::snprintf(name, sizeof name, "/.vrc38t-%d-%u.tmp", int(getpid()), temp_serial++);
-    temp = dir + name;
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  int err = replace_file(host, data, count);
+  if (err == 0) return 0;
+  record(err, true);
+  errno = err;
+  return err == ENOSPC || err == EDQUOT ? DOS_DISK_FULL : -1;
+}
+
+// A host path with a directory part, so that a temporary file can go beside it.
+static std::string with_dir(const char* path) {
+  return std::strchr(path, '/') ? path : std::string("./") + path;
+}
+
+int host_replace_file(const char* path, const void* data, int count) {
+  int err = is_dir(path) ? EISDIR : replace_file(with_dir(path), data, count);
+  errno = err;
+  return err == 0 ? 0 : -1;
+}
+
+int host_create_file(const char* path, const void* data, int count) {
+  std::string host = with_dir(path);
+  std::string temp = host.substr(0, host.rfind('/') + 1) + ".vrc38t-new.tmp";
+  char name[48];
+  std::snprintf(name, sizeof name, "-%d-%u", int(getpid()), temp_serial++);
+  temp.insert(temp.size() - 4, name);
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
   int err = 0;
-  if (fd < 0) {
-    err = errno;
-  } else {
-    if (had_old) fchmod(fd, old.st_mode & 07777);
-    if (take_injected() || !write_all(fd, data, count) || fsync(fd) != 0) err = errno;
-    if (close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-    if (err == 0 && rename(temp.c_str(), host.c_str()) != 0) err = errno;
-    if (err != 0) unlink(temp.c_str());
+  if (take_injected() || !write_all(fd, data, count) || fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  // link() never replaces: a name another process took meanwhile gives EEXIST.
+  if (err == 0 && link(temp.c_str(), path) != 0) err = errno;
+  unlink(temp.c_str());
+  errno = err;
+  return err == 0 ? 0 : -1;
+}
+
+int host_make_dir(const char* path) {
+  if (mkdir(path, 0777) == 0 || (errno == EEXIST && is_dir(path))) return 0;
+  return -1;
+}
+
+int host_read_file(const char* path, void* buf, int max) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int got = 0;
+  while (got < max) {
+    ssize_t n = read(fd, static_cast<char*>(buf) + got, size_t(max - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      close(fd);
+      errno = err;
+      return -1;
+    }
+    if (n == 0) break;
+    got += int(n);
   }
-  if (err != 0) {
-    record(err, true);
-    errno = err;
-    return err == ENOSPC || err == EDQUOT ? DOS_DISK_FULL : -1;
-  }
-  // Make the rename itself durable.
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
+  close(fd);
+  return got;
+}
+
+int dos_host_path(const char* dos, char* out, size_t size) {
+  std::string host;
+  if (resolve(dos, host) < 0) return -1;
+  std::snprintf(out, size, "%s", host.c_str());
   return 0;
 }
 

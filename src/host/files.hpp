@@ -8,6 +8,7 @@
 // Every call that meets a critical error (drive not ready, write-protected, I/O error) records it
 // in the critical-error code as DOS did; only the first error after a clear is kept. Errors DOS
 // reports without a critical error (file not found, access denied on reading, disk full) leave it.
+#include <cstddef>
 #include <cstdint>
 
 // Critical-error code: 0 none, 1 write-protected, 2 drive not ready, 3 other.
@@ -38,6 +39,18 @@ bool dos_exists(const char* path);                      // a file (not a directo
 // Returns 0, DOS_DISK_FULL, or -1 for another error (the critical-error code tells which).
 constexpr int DOS_DISK_FULL = 1;
 int dos_replace(const char* path, const void* data, int count);
+// The same on a host path, for the command line's files: 0, or -1 with errno set.
+int host_replace_file(const char* path, const void* data, int count);
+// Creates a new file whole at a host path, never over another: 0, or -1 with errno set
+// (EEXIST when the name is taken).
+int host_create_file(const char* path, const void* data, int count);
+// A directory at a host path (there already is fine): 0, or -1 with errno set.
+int host_make_dir(const char* path);
+// Reads at most max bytes of the file at a host path: the number read, or -1 with errno set.
+int host_read_file(const char* path, void* buf, int max);
+// The host path a DOS path stands for (its last component need not exist yet); 0, or -1 when
+// the drive is not mapped or a directory on the way is missing.
+int dos_host_path(const char* dos, char* out, size_t size);
 // Free bytes on the drive of the path ("A:", or any path on it; a path without a drive asks
 // about the current directory): statvfs of its directory. -1 when not ready.
 int64_t dos_free_space(const char* path);

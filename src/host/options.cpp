@@ -7,13 +7,30 @@
 
 #include <CLI/CLI.hpp>
 
+static int finish_drives(const std::vector<std::string>& drives, HostOptions& opt, std::ostream& err);
+
 int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std::ostream& out,
-                       std::ostream& err) {
+                       std::ostream& err, const std::vector<std::string>& commands) {
   CLI::App app{
       "VRC-38T, the programming tool for the HT-880V and HT-880U radios.\n"
       "The service keywords (memmap, fmake) follow the host options.",
       "vrc38t"};
+  // The commands are named from their list, so a new one is never missing here.
+  std::string names;
+  for (const std::string& name : commands) names += (names.empty() ? "" : "|") + name;
+  if (!commands.empty())
+    app.footer("Without the full screen: vrc38t [host options] " + names + " ... (vrc38t " + commands[0] +
+               " --help, ...)");
   app.allow_extras();
+  // A command takes all the words after it as its own, --help included.
+  std::vector<CLI::App*> subcommands;
+  for (const std::string& name : commands) {
+    CLI::App* c = app.add_subcommand(name, "");
+    c->prefix_command();
+    c->set_help_flag();
+    c->group("");  // listed in the footer
+    subcommands.push_back(c);
+  }
   app.set_version_flag("--version", std::string("vrc38t ") + VRC38T_VERSION, "Show the version and exit");
   std::vector<std::string> drives;
   app.add_flag("--mono", opt.mono, "Monochrome display");
@@ -26,7 +43,10 @@ int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std:
   app.add_option("--com1", opt.com[0], "Serial device of COM1")->type_name("DEV");
   app.add_option("--com2", opt.com[1], "Serial device of COM2")->type_name("DEV");
   app.add_flag("--demo", opt.demo, "Start the simulated radio on a pseudo-terminal as COM1");
-  app.add_flag("--list-ports", opt.list_ports, "List the serial ports found, with their USB descriptions");
+  app.add_flag("--list-ports", opt.list_ports,
+               "List the serial ports, whether you may open them, and why not");
+  app.add_option("--trace", opt.trace, "Append every byte on the serial line to FILE (for bug reports)")
+      ->type_name("FILE");
   app.add_flag("--window", opt.window, "Run in a window of its own instead of the terminal");
   try {
     app.parse(argc, argv);
@@ -36,6 +56,12 @@ int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std:
   }
 
   opt.args.assign(1, argc > 0 ? argv[0] : "vrc38t");
+  for (CLI::App* c : subcommands) {
+    if (!c->parsed()) continue;
+    opt.args.push_back(c->get_name());
+    for (const std::string& a : c->remaining()) opt.args.push_back(a);
+    return finish_drives(drives, opt, err);
+  }
   for (const std::string& a : app.remaining()) {
     if (a.size() > 1 && a[0] == '-') {
       err << "vrc38t: unknown option '" << a << "' (vrc38t --help lists the options)\n";
@@ -43,6 +69,11 @@ int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std:
     }
     opt.args.push_back(a);
   }
+  return finish_drives(drives, opt, err);
+}
+
+// The --drive options into opt: -1, or 2 after a message for a wrong one.
+static int finish_drives(const std::vector<std::string>& drives, HostOptions& opt, std::ostream& err) {
   for (const std::string& d : drives) {
     if (d.size() < 3 || !std::isalpha(uint8_t(d[0])) || d[1] != '=') {
       err << "vrc38t: --drive wants X=DIR (a drive letter, '=', a directory), not '" << d << "'\n";

@@ -15,6 +15,7 @@ struct HostOptions {
   std::string com[2];                                // --com1 DEV, --com2 DEV
   bool demo = false;                                 // --demo: COM1 is the simulated radio
   bool list_ports = false;                           // --list-ports
+  std::string trace;                                 // --trace FILE
   bool window = false;                               // --window
   std::vector<std::string> args;                     // the program's arguments, argv[0] first
 };
@@ -22,8 +23,10 @@ struct HostOptions {
 // Reads the command line into opt. Returns -1 when the program is to run, or the exit status
 // when the command line has been answered: 0 after --help or --version (printed on out), 2 for a
 // wrong command line (message on err).
+// A word of commands starts a command line of its own: it and every word after it go to the
+// program's arguments unchecked.
 int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std::ostream& out,
-                       std::ostream& err);
+                       std::ostream& err, const std::vector<std::string>& commands = {});
 // Puts the options over the configuration file: --drive replaces that drive, --com1 and --com2
 // their port, --mono sets mono.
 void apply_host_options(const HostOptions& opt, HostConfig& cfg);

@@ -8,8 +8,18 @@
 // 8 data bits, no parity, 2 stop bits, no flow control, the modem lines kept as they are when it
 // closes; what was waiting is dropped. Returns 0, or -1 with the reason in serial_error().
 int serial_open(int port);
-// Why the last serial_open failed, for the user: "/dev/ttyUSB0: Permission denied".
+// Why the last serial_open failed, for the user: the device and serial_open_reason,
+// "/dev/ttyUSB0: Permission denied (join group dialout)".
 const char* serial_error();
+// What to do about it as one line to follow (serial_open_fix), "" when there is nothing to say.
+const char* serial_error_fix();
+// Why a serial device does not open, from the errno of the open: the system's words, and where
+// it helps what to do in short: "Permission denied (join group dialout)" when a group the user
+// is not in may open it, "Device or resource busy (another program has it)".
+void serial_open_reason(const char* device, int error, char* text, int size);
+// The fix of that reason as one line to follow, "" when there is none:
+// "sudo usermod -aG dialout $USER, then log in again".
+void serial_open_fix(const char* device, int error, char* text, int size);
 void serial_close();  // nothing when no line is open
 void serial_set_speed(uint32_t bits_per_second);
 // DTR and RTS; skipped on a device that has no modem lines (a pseudo-terminal).
@@ -27,5 +37,8 @@ void serial_wait(uint32_t tick, bool for_write);
 // The terminal backend's port map, set from the host configuration and the command line.
 void map_port(int port, const char* device);  // "" unmaps
 int mapped_ports();                           // the serial port count of the equipment word
-// Prints the serial ports of the machine with their USB descriptions; returns how many.
+const char* port_device(int port);            // "" when unmapped
+// Prints the serial ports of the machine, a line each (device, /dev/serial/by-id name, USB
+// vendor:product, description, whether this user may open it, and if not why and the fix), and
+// the known USB serial adapters that have no serial device; returns how many ports.
 int list_serial_ports(FILE* out);

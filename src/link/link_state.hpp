@@ -11,4 +11,10 @@ struct LinkState {
   uint8_t ring[LINK_RING_SIZE];  // received bytes not yet taken
   uint16_t head, tail, count;    // head and tail run freely
   char reason[128];              // why the line last failed to open, "" when it opened
+  char fix[128];                 // what to do about it, "" when there is nothing to say
+
+  // The memory map editor.
+  uint16_t map_cursor;  // cursor address, 0..0x3FF
+  uint16_t map_base;    // address of the bottom grid row, a multiple of 16; 0x400 forces a full redraw
+  uint8_t map_byte;     // the working byte shown while the user types over the byte at the cursor
 };

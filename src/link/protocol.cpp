@@ -5,6 +5,7 @@
 
 #include "frame/state.hpp"
 #include "link/serial_link.hpp"
+#include "link/trace.hpp"
 #include "model/layout.hpp"
 
 constexpr uint8_t IDENTIFY = 0x02;
@@ -62,6 +63,7 @@ int radio_write_block(uint16_t address, const uint8_t* data) {
 
 int radio_send_maker_word() {
   g.link.long_answer = 1;
+  trace_secret(int(sizeof MAKER_WORD - 1));
   int failed = send_text(MAKER_WORD) || expect(ACK);
   g.link.long_answer = 0;
   return failed;
@@ -113,8 +115,10 @@ int radio_connect_check(int kind, const uint8_t* edit) {
   return CONNECT_BAD_KIND;
 }
 
-static void between_bytes() {
+// Before each block: what the caller does meanwhile; 1 when it asks to stop.
+static int between_blocks() {
   if (link_watch.between_bytes) link_watch.between_bytes();
+  return link_watch.abort && link_watch.abort();
 }
 
 static void progress(uint16_t total, uint16_t done) {
@@ -124,8 +128,7 @@ static void progress(uint16_t total, uint16_t done) {
 int read_radio_image(uint8_t* image) {
   g.link.long_answer = 0;
   for (int address = 0; address < IMAGE_SIZE; address += BLOCK_LENGTH) {
-    between_bytes();
-    if (radio_read_block(uint16_t(address), image + address)) return 1;
+    if (between_blocks() || radio_read_block(uint16_t(address), image + address)) return 1;
     progress(IMAGE_SIZE, uint16_t(address));
   }
   progress(IMAGE_SIZE, IMAGE_SIZE);
@@ -135,8 +138,7 @@ int read_radio_image(uint8_t* image) {
 int write_radio_image(const uint8_t* image) {
   g.link.long_answer = 0;
   for (int address = 0; address < RADIO_WRITE_END; address += BLOCK_LENGTH) {
-    between_bytes();
-    if (radio_write_block(uint16_t(address), image + address)) return 1;
+    if (between_blocks() || radio_write_block(uint16_t(address), image + address)) return 1;
     progress(RADIO_WRITE_END, uint16_t(address));
   }
   progress(RADIO_WRITE_END, RADIO_WRITE_END);

@@ -25,7 +25,7 @@ constexpr int TYPE_ANSWER_LENGTH = 8;
 struct LinkWatch {
   void (*between_bytes)();                          // after each paced byte and before each block
   void (*progress)(uint16_t total, uint16_t done);  // bytes of the image done so far
-  bool (*abort)();                                  // polled while the erase runs: true ends it
+  bool (*abort)();  // polled while the erase runs and before each block of the image: true ends it
 };
 extern LinkWatch link_watch;
 

@@ -2,12 +2,14 @@
 #include "link/serial_link.hpp"
 
 #include <cstdio>
+#include <cstring>
 
 #include "frame/hooks.hpp"
 #include "frame/state.hpp"
 #include "host/clock.hpp"
 #include "host/serial.hpp"
 #include "link/protocol.hpp"
+#include "link/trace.hpp"
 
 // What the line has received goes into the ring, as far as it has room.
 static void take_received() {
@@ -18,10 +20,18 @@ static void take_received() {
     if (room > LINK_RING_SIZE - at) room = LINK_RING_SIZE - at;
     int n = serial_read(l.ring + at, room);
     if (n <= 0) return;
+    for (int i = 0; i < n; i++) trace_byte('<', l.ring[at + i]);
     l.head = uint16_t(l.head + n);
     l.count = uint16_t(l.count + n);
     if (n < room) return;  // the line had no more
   }
+}
+
+static void modem_lines(bool dtr, bool rts) {
+  serial_modem_lines(dtr, rts);
+  char event[32];
+  std::snprintf(event, sizeof event, "DTR %s, RTS %s", dtr ? "on" : "off", rts ? "on" : "off");
+  trace_event(event);
 }
 
 static void empty_ring() { g.link.head = g.link.tail = g.link.count = 0; }
@@ -30,20 +40,36 @@ static void empty_ring() { g.link.head = g.link.tail = g.link.count = 0; }
 int link_prepare() {
   if (serial_open(g.setup.com_port) != 0) {
     std::snprintf(g.link.reason, sizeof g.link.reason, "%s", serial_error());
+    std::snprintf(g.link.fix, sizeof g.link.fix, "%s", serial_error_fix());
     return -1;
   }
-  g.link.reason[0] = 0;
-  serial_modem_lines(false, true);
+  g.link.reason[0] = g.link.fix[0] = 0;
+  char event[320];
+  std::snprintf(event, sizeof event, "open COM%d %s", g.setup.com_port + 1, port_device(g.setup.com_port));
+  trace_event(event);
+  modem_lines(false, true);
   wait_bios_tick();
   return 0;
+}
+
+void link_open_reason(char* text, int size) {
+  const char* device = port_device(g.setup.com_port);
+  size_t n = std::strlen(device);
+  const char* reason = g.link.reason;
+  if (int(std::strlen(reason)) >= size && n > 0 && std::strncmp(reason, device, n) == 0 &&
+      std::strncmp(reason + n, ": ", 2) == 0) {
+    std::snprintf(text, size_t(size), "COM%d: %s", g.setup.com_port + 1, reason + n + 2);
+    return;
+  }
+  std::snprintf(text, size_t(size), "%s", reason);
 }
 
 // Both modem lines drop, then DTR alone comes on.
 void link_open(uint32_t speed) {
   empty_ring();
-  serial_modem_lines(false, false);
+  modem_lines(false, false);
   link_set_speed(speed);
-  serial_modem_lines(true, false);
+  modem_lines(true, false);
   wait_bios_tick();
   g.link.open = 1;
 }
@@ -57,8 +83,9 @@ int link_start() {
 // DTR stays on and RTS off after the close.
 void link_close() {
   if (!g.link.open) return;
-  serial_modem_lines(true, false);
+  modem_lines(true, false);
   serial_close();
+  trace_event("close");
   empty_ring();
   g.link.open = 0;
   wait_bios_tick();
@@ -69,13 +96,19 @@ void link_set_speed(uint32_t speed) {
   if (speed == 0) return;
   g.link.last_speed = speed;
   serial_set_speed(speed);
+  char event[64];
+  std::snprintf(event, sizeof event, "%u bit/s, 8 data bits, no parity, 2 stop bits", unsigned(speed));
+  trace_event(event);
 }
 
 int link_put_byte(uint8_t b) {
   uint32_t start = ticks();
   for (;;) {
     int n = serial_write(&b, 1);
-    if (n == 1) return 0;
+    if (n == 1) {
+      trace_byte('>', b);
+      return 0;
+    }
     if (n < 0 || ticks() - start >= TRANSMIT_TICKS) return -1;
     serial_wait(start + TRANSMIT_TICKS, true);
   }

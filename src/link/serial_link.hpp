@@ -8,9 +8,13 @@ constexpr int SHORT_SILENCE = 4;    // ticks of silence that end an answer: more
 constexpr int LONG_SILENCE = 18;    // the same with the long-answer flag set
 constexpr int TRANSMIT_TICKS = 18;  // ticks the transmitter may stay busy with one byte
 
-int link_start();                     // 0 open, 1 opening failed (g.link.reason tells why)
-int link_prepare();                   // opens the COM port of the settings: 0, or -1 (g.link.reason)
-void link_open(uint32_t speed);       // on the line link_prepare opened
+int link_start();                // 0 open, 1 opening failed (g.link.reason tells why)
+int link_prepare();              // opens the COM port of the settings: 0, or -1 (g.link.reason)
+void link_open(uint32_t speed);  // on the line link_prepare opened
+// Why the line last failed to open, in at most size - 1 characters, as the Check connection
+// question's status row and the command line both say it: "DEVICE: reason (join group dialout)",
+// or "COMn: reason" when the device's name leaves no room for the reason. g.link.fix has the fix.
+void link_open_reason(char* text, int size);
 void link_close();                    // nothing when the link is not open
 void link_set_speed(uint32_t speed);  // 0 asks for the last speed set
 int link_put_byte(uint8_t b);         // 0, or -1 when the transmitter stayed busy 18 ticks

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "files/backup.hpp"
 #include "frame/hooks.hpp"
 #include "host/keyboard.hpp"
 #include "frame/state.hpp"
@@ -77,9 +78,7 @@ int radio_write_image() {
 }
 
 // Why the port would not open, on the status row of the Check connection question.
-static void show_link_reason() {
-  snprintf(g.screen.status_note, sizeof g.screen.status_note, "%.77s", g.link.reason);
-}
+static void show_link_reason() { link_open_reason(g.screen.status_note, sizeof g.screen.status_note); }
 
 void radio_transfer(int write) {
   const char* question = write ? "Write data to the radio." : "Read data from the radio.";
@@ -90,9 +89,12 @@ void radio_transfer(int write) {
     int r = radio_connect(write ? CONNECT_WRITE : CONNECT_READ);
     if (r == CONNECT_OK) {
       if ((write ? radio_write_image() : radio_read_image()) == 0) {
-        if (!write) g.model.new_data = 1;
-        g.screen.command = CMD_ESC;
         link_close();
+        if (!write) {
+          g.model.new_data = 1;
+          backup_after_read();
+        }
+        g.screen.command = CMD_ESC;
         return;
       }
       r = CONNECT_LINK_FAILED;

@@ -3,6 +3,7 @@
 #include "files/file_dialogs.hpp"
 #include "frame/start_screen.hpp"
 #include "frame/state.hpp"
+#include "print/print.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/exit.hpp"
@@ -43,6 +44,8 @@ static void run_like_hot_key(HotKeyBox box, void (*action)()) {
 }
 
 void save_item() { run_like_hot_key(HOTKEY_BOX_SAVE, file_save); }
+
+void print_item() { run_like_hot_key(HOTKEY_BOX_PRINT, print_edit_data_dialog); }
 
 void exit_item() {
   run_like_hot_key(HOTKEY_BOX_EXIT, [] { exit_confirmation(); });

@@ -4,6 +4,7 @@
 
 #include "frame/state.hpp"
 #include "model/layout.hpp"
+#include "model/model_code.hpp"
 
 namespace {
 
@@ -54,7 +55,7 @@ void set_defaults(bool keep) {
     store_word(e + channel_offset(c) + CH_ENCODE, default_signalling[0]);
   }
   e[MONI_KEY] = 3;
-  if (e[DESTINATION_FIRST] == 'E' && e[DESTINATION_SECOND] == '2') {
+  if (destination_is("E2")) {
     e[TOT_TIMER] = 1;
     e[TOT_REKEY] = 6;
     e[TOT_RESET] = 6;

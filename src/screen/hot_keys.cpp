@@ -60,11 +60,13 @@ void run_hot_keys() {
     s.hotkey_box = 0;
     s.hotkey_busy = 0;
   } else if (code == CMD_F1) {
-    // F1 opens the help (box code 1 while it is open, not again from inside it).
+    // The help, with box code 1 while it is open, and not again from inside it. The box code of
+    // an action the help was opened in comes back afterwards.
     if (s.hotkey_box != HOTKEY_BOX_HELP) {
+      uint8_t box = s.hotkey_box;
       s.hotkey_box = HOTKEY_BOX_HELP;
       run(key_hooks.help);
-      s.hotkey_box = 0;
+      s.hotkey_box = box;
     }
   } else {
     return;

@@ -142,8 +142,6 @@ void wait_any_key() {
   if (changed) g.screen.modifier = MOD_IGNORE_RELEASE;
 }
 
-int keyboard_empty() { return key_waiting() ? 0 : 1; }
-
 void put_status_row(int n, const char* text, const char* shift_text) {
   snprintf(g.screen.status_text, sizeof g.screen.status_text, "%s", text);
   snprintf(g.screen.status_shift_text, sizeof g.screen.status_shift_text, "%s", shift_text);

@@ -88,7 +88,6 @@ extern KeyHooks key_hooks;
 void read_key();      // sets g.screen.command, key_char, letter; runs the hot keys
 void run_hot_keys();  // the global hot keys on the command code just read
 void wait_any_key();
-int keyboard_empty();
 void put_status_row(int n, const char* text, const char* shift_text);
 void redraw_status_row(int n);
 int line_editor(int x, int y, uint8_t attr, int width, int type, char* text);

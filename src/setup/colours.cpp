@@ -37,4 +37,16 @@ void black_white_set() { set_working(black_white_colours); }
 
 void apply_colour_table() { set_working(g.setup.colour_table); }
 
+void set_colour_mode(int mode) {
+  g.setup.colour_mode = uint8_t(mode);
+  if (mode == COLOUR_MODE_COLOR)
+    apply_colour_table();
+  else
+    black_white_set();
+}
+
+const char colour_names[8][10] = {
+    "Black    ", "Blue     ", "Green    ", "Cyan     ", "Red      ", "Magenta  ", "Brown    ", "Lightgray",
+};
+
 bool com2_present() { return equipment_serial_ports(equipment()) >= 2; }

@@ -9,5 +9,10 @@ void black_white_set();
 // The colour table into the working attributes (the general message color into both
 // message attributes).
 void apply_colour_table();
+// Stores the colour mode (COLOUR_MODE_COLOR or COLOUR_MODE_BLACK_WHITE) and loads the working
+// attributes of that mode: the colour table, or the Black & White set.
+void set_colour_mode(int mode);
+// The names of the background colours 0..7, padded with blanks to 9 characters.
+extern const char colour_names[8][10];
 // True when the equipment word reports two serial ports or more.
 bool com2_present();

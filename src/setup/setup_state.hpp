@@ -17,6 +17,10 @@ enum ColourRole {
   COLOUR_SLOTS = 10,
 };
 
+// Colour modes.
+constexpr uint8_t COLOUR_MODE_COLOR = 0;
+constexpr uint8_t COLOUR_MODE_BLACK_WHITE = 1;
+
 struct SetupState {
   uint8_t com_port;     // 0 COM1, 1 COM2
   uint8_t colour_mode;  // 0 Color, 1 Black & White

@@ -1,4 +1,4 @@
-// The real program in a pseudo-terminal: the start screen, leaving with F3, the shell escape.
+// The real program in a pseudo-terminal: the start screen, leaving with F3, a shell that cannot start.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,19 +15,12 @@
 namespace fs = std::filesystem;
 using e2e::Terminal;
 
+using e2e::cells;
+using e2e::leave;
 using e2e::read_file;
+using e2e::to_main_screen;
 
 namespace {
-
-// The characters of n cells from (x, y); anything outside ASCII as '?'.
-std::string cells(Terminal& t, int x, int y, int n) {
-  std::string s;
-  for (int i = 0; i < n; i++) {
-    uint32_t c = t.cell(x + i, y).chars[0];
-    s += c == 0 ? ' ' : c < 128 ? char(c) : '?';
-  }
-  return s;
-}
 
 // A directory of the test's own, for the shell scripts the program is given as $SHELL.
 struct ScriptDir {
@@ -48,27 +41,12 @@ struct ScriptDir {
   }
 };
 
-// From the start screen to the main screen.
-void to_main_screen(Terminal& t) {
-  ASSERT_TRUE(t.wait_text("Press any key to start."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
-}
-
 // From the start screen to Go to dos of the File menu.
 void go_to_dos(Terminal& t) {
   ASSERT_NO_FATAL_FAILURE(to_main_screen(t));
   t.tap_alt();
   ASSERT_TRUE(t.wait_text("Go to dos"));
   t.type("g");
-}
-
-// F3 and Ok: the program ends.
-void leave(Terminal& t) {
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
 }
 
 TEST(FrameE2E, StartScreenTextsAtTheirRowsAndColumns) {
@@ -115,39 +93,6 @@ TEST(FrameE2E, CancelInTheExitConfirmationKeepsTheProgramRunning) {
   ASSERT_TRUE(t.wait_text("Return to Dos !"));
   t.type("o");
   ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.restore_problem(), "");
-}
-
-// Go to dos of the File menu: the user's shell gets the terminal in its normal screen until it
-// ends, then the main screen is drawn afresh.
-TEST(FrameE2E, ShellEscapeRunsTheUsersShellAndComesBack) {
-  ScriptDir dir;
-  ASSERT_FALSE(dir.path.empty());
-  const std::string mark = dir.path + "/ran";
-  std::string shell = dir.script("shell.sh",
-                                 "echo in-the-shell \"$PWD\" > \"$FRAME_MARK\"\n"
-                                 "echo in-the-shell\n"
-                                 "read answer\n"
-                                 "echo \"$answer\" >> \"$FRAME_MARK\"\n");
-  e2e::Launch launch;
-  launch.env = {{"SHELL", shell}, {"FRAME_MARK", mark}};
-  Terminal t(launch);
-  ASSERT_NO_FATAL_FAILURE(go_to_dos(t));
-  ASSERT_TRUE(t.wait_text("in-the-shell"));
-  EXPECT_FALSE(t.alternate_screen());
-  t.type("bye");
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
-  EXPECT_TRUE(t.alternate_screen());
-  EXPECT_FALSE(t.cursor_visible());
-  // The shell ran in the program's current directory and read what the user typed.
-  EXPECT_EQ(read_file(mark), "in-the-shell " + fs::canonical(t.cwd()).string() + "\nbye\n");
-  // The main screen is all there again: the frame, the menu bar, the channel numbers.
-  EXPECT_NE(t.row(0).find("File  Model  Edit  Program  Setup"), std::string::npos) << t.screen();
-  EXPECT_EQ(t.cell(0, 1).chars[0], 0x2554u);
-  EXPECT_EQ(cells(t, 10, 21, 2), "15");
-  EXPECT_EQ(t.screen().find("in-the-shell"), std::string::npos);
-  ASSERT_NO_FATAL_FAILURE(leave(t));
   EXPECT_EQ(t.restore_problem(), "");
 }
 

@@ -8,107 +8,30 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <termios.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "e2e/pty_terminal.hpp"
+#include "e2e/simulated_radio.hpp"
 
+using e2e::program_item;
 using e2e::read_file;
+using e2e::read_radio;
+using e2e::start_read;
 
 namespace {
-
-// ht880-sim on a new pseudo-terminal, with its EEPROM in a file of a temporary directory.
-struct SimulatedRadio {
-  pid_t pid = -1;
-  std::string device;
-  char dir[40] = "/tmp/vrc38t-link-e2e-XXXXXX";
-  std::string eeprom;
-
-  explicit SimulatedRadio(const std::string& image) {
-    if (!mkdtemp(dir)) return;
-    eeprom = std::string(dir) + "/radio.eep";
-    std::ofstream(eeprom, std::ios::binary) << image;
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      execl(HT880_SIM_BIN, "ht880-sim", "--pty", "--eeprom", eeprom.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    char c;
-    pollfd p = {out[0], POLLIN, 0};
-    while (poll(&p, 1, e2e::WAIT_MS) == 1 && read(out[0], &c, 1) == 1 && c != '\n') device += c;
-    close(out[0]);
-  }
-  ~SimulatedRadio() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    unlink(eeprom.c_str());
-    rmdir(dir);
-  }
-};
-
-void start(e2e::Terminal& t) {
-  ASSERT_TRUE(t.wait_text("Press any key to start."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
-}
-
-// The first item of each pull-down, in the order Right goes through them.
-const char* const PULLDOWN_FIRST_ITEMS[] = {
-    "Load", "Model Confirm", "Key assignment", "Read from radio", "Communication port", "General help"};
-constexpr int PULLDOWNS = 6, PROGRAM_PULLDOWN = 3;
-
-// Program menu, then the item with the hot letter. The bar opens on the pull-down last used;
-// each Right waits for the next one, so a slow program is never sent past Program.
-void program_item(e2e::Terminal& t, const char* letter) {
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_row(24, "Enter:Select"));  // drawn with the pull-down
-  int at = 0;
-  while (at < PULLDOWNS && t.row(2).find(PULLDOWN_FIRST_ITEMS[at]) == std::string::npos) at++;
-  ASSERT_LT(at, PULLDOWNS) << t.screen();
-  for (; at != PROGRAM_PULLDOWN; at = (at + 1) % PULLDOWNS) {
-    t.key(e2e::RIGHT);
-    ASSERT_TRUE(t.wait_row(2, PULLDOWN_FIRST_ITEMS[(at + 1) % PULLDOWNS]));
-  }
-  t.type(letter);
-}
-
-// Program, Read from radio, Ok.
-void start_read(e2e::Terminal& t) {
-  program_item(t, "r");
-  ASSERT_TRUE(t.wait_text("Read data from the radio."));
-  t.key(e2e::ENTER);
-}
-
-// A whole read, up to the main screen with the radio's channels (the demo radio's first one).
-void read_radio(e2e::Terminal& t) {
-  start_read(t);
-  ASSERT_TRUE(t.wait_text("Done reading the radio data."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(7, "146.52"));
-}
-
-// F3 and Ok: the program ends.
-void leave(e2e::Terminal& t) {
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.exit_code(), 0);
-}
 
 // Whether another open of the device finds it in exclusive mode: 1 or 0, -1 when the device
 // cannot be opened (a user other than root is kept out by the exclusive mode itself).
@@ -124,12 +47,12 @@ int exclusive(const char* device) {
 TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
   ASSERT_EQ(demo.size(), 1024u);
-  SimulatedRadio radio(demo);
+  e2e::SimulatedRadio radio(demo);
   ASSERT_EQ(radio.device.rfind("/dev/", 0), 0u) << radio.device;
   e2e::Launch launch;
   launch.args = {"--com1", radio.device};
   e2e::Terminal t(launch);
-  start(t);
+  e2e::to_main_screen(t);
 
   // The main screen with the radio's channels, the cursor on channel 1.
   read_radio(t);
@@ -145,12 +68,7 @@ TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   t.key(e2e::ENTER);
 
   // The edit data, as F4 saves them, are in the radio up to 0x3D7; the rest is the radio's own.
-  t.key(e2e::F4);
-  ASSERT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_gone("Save file name"));
-  ASSERT_TRUE(t.wait_gone("Please wait"));
-  std::string saved = read_file(t.data_home() + "/vrc38t/A/VRC38T/DATA/VRC38T.DAT");
+  std::string saved = e2e::save_with_f4(t);
   ASSERT_EQ(saved.size(), 1074u);
   std::string written = read_file(radio.eeprom);
   ASSERT_EQ(written.size(), 1024u);
@@ -158,19 +76,64 @@ TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   EXPECT_EQ(written.substr(0x3D8), demo.substr(0x3D8));
   EXPECT_NE(written, demo);
 
-  leave(t);
+  e2e::leave(t);
+}
+
+// Memory-map mode: the keyword and the key file in the help path A:\VRC38T. A byte of channel 1
+// and one among the tuning values change; a write takes the first to the radio, not the second.
+TEST(LinkE2E, TheMemoryMapChangesBytesAndAWriteTakesThoseBelowTheTuningValues) {
+  std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
+  ASSERT_EQ(demo.size(), 1024u);
+  ASSERT_EQ(demo.substr(0x10, 4), std::string("\x00\x20\x65\x14", 4));  // 146.52 MHz
+  ASSERT_EQ(uint8_t(demo[0x3FF]), 0xFF);
+  e2e::SimulatedRadio radio(demo);
+  e2e::Launch launch;
+  launch.args = {"--com1", radio.device, "memmap"};
+  launch.files = {{"data/vrc38t/A/VRC38T/vrc38t.kdf", VRC38T_ACCESS_CODE}};
+  e2e::Terminal t(launch);
+  e2e::to_main_screen(t);
+  read_radio(t);
+
+  program_item(t, "m");
+  ASSERT_TRUE(t.wait_row(2, "Memory Map"));
+  ASSERT_TRUE(t.wait_row(20, "01_ │ 00 20 65 14 00 20 65 14"));
+  t.key(e2e::UP);
+  t.key(e2e::RIGHT);
+  t.type("25");
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(4, "[012]"));
+  EXPECT_NE(t.row(20).find("01_ │ 00 25 65 14 00 20 65 14"), std::string::npos) << t.screen();
+  t.key(e2e::END);
+  t.type("5a");
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(6, "3F_ │ 5A 05 23 32 FF FF FF 91 3C 46 FF FF FF FF FF 5A"));
+  t.key(e2e::ESC);
+  // The main screen: channel 1 receives on 146.525 MHz now.
+  ASSERT_TRUE(t.wait_row(7, "146.52500 146.52000"));
+
+  program_item(t, "w");
+  ASSERT_TRUE(t.wait_text("Write data to the radio."));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_text("Done writing the PC data."));
+  t.key(e2e::ENTER);
+  std::string written = read_file(radio.eeprom);
+  std::string expected = demo;
+  expected[0x11] = '\x25';
+  EXPECT_EQ(written, expected);  // 0x3FF is still the radio's own 0xFF
+
+  e2e::leave(t);
 }
 
 TEST(LinkE2E, DemoStartsTheSimulatedRadioAndStopsItOnExit) {
   e2e::Launch launch;
   launch.args = {"--demo"};
   e2e::Terminal t(launch);
-  start(t);
+  e2e::to_main_screen(t);
   read_radio(t);
   std::string radio = t.data_home() + "/vrc38t/demo-radio.eep";
   EXPECT_EQ(read_file(radio), read_file(VRC38T_DATA_DIR "/demo.eep"));
 
-  leave(t);
+  e2e::leave(t);
   // No ht880-sim serves the demo radio any more.
   bool running = false;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -195,13 +158,102 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
     e2e::Launch launch;
     launch.args = c.args;
     e2e::Terminal t(launch);
-    start(t);
+    e2e::to_main_screen(t);
     start_read(t);
     ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
     EXPECT_NE(t.row(24).find(c.reason), std::string::npos) << t.screen();
     t.type("c");
     ASSERT_TRUE(t.wait_gone("Check connection"));
   }
+}
+
+// A serial device of group dialout, for a user who is not in it: the status row says which group
+// to join (a device whose long name leaves no room gives its COM port instead), and the command
+// line says the same.
+TEST(LinkE2E, APortOfAGroupTheUserIsNotInSaysWhichGroupToJoin) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a device node and drop to another user";
+  const passwd* nobody = getpwnam("nobody");
+  const group* dialout = getgrnam("dialout");
+  if (!nobody || !dialout) GTEST_SKIP() << "needs the user nobody and the group dialout";
+  // The node stands for the cable: a pseudo-terminal's device number, in a directory of the test.
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  char slave[128];
+  ASSERT_EQ(grantpt(master) | unlockpt(master) | ptsname_r(master, slave, sizeof slave), 0);
+  struct stat pts;
+  ASSERT_EQ(stat(slave, &pts), 0);
+  char dir[] = "/tmp/vrc38t-dialout-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  ASSERT_EQ(chmod(dir, 0755), 0);
+  std::string home = std::string(dir) + "/home";  // the command line's, its own
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  ASSERT_EQ(chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  const struct {
+    std::string node, reason;
+  } cases[] = {
+      {std::string(dir) + "/ttyUSB0", std::string(dir) + "/ttyUSB0: Permission denied (join group dialout)"},
+      {std::string(dir) + "/usb-FTDI_FT232R_USB_UART_A10KZP6H-if00-port0",
+       "COM1: Permission denied (join group dialout)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    ASSERT_EQ(mknod(c.node.c_str(), S_IFCHR | 0660, pts.st_rdev), 0) << strerror(errno);
+    ASSERT_EQ(chown(c.node.c_str(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(chmod(c.node.c_str(), 0660), 0);
+    e2e::Launch launch;
+    launch.args = {"--com1", c.node};
+    launch.user = int(nobody->pw_uid);
+    e2e::Terminal t(launch);
+    e2e::to_main_screen(t);
+    start_read(t);
+    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+    EXPECT_NE(t.row(24).find(c.reason), std::string::npos) << t.screen();
+    t.type("c");
+    ASSERT_TRUE(t.wait_gone("Check connection"));
+    e2e::leave(t);
+    // The command line gives the same reason, with the whole device name and the fix.
+    e2e::Ran cli = e2e::run_program(
+        "/usr/bin/setpriv",
+        {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+         "--clear-groups", VRC38T_BIN, "read", "x.dat", "--quiet", "--port", c.node},
+        home, {{"HOME", home}, {"XDG_CONFIG_HOME", home}, {"XDG_DATA_HOME", home}});
+    EXPECT_EQ(cli.status, 1);
+    EXPECT_EQ(cli.err,
+              "vrc38t: " + c.node +
+                  ": Permission denied (join group dialout): sudo usermod -aG dialout $USER, then log "
+                  "in again\n");
+    unlink(c.node.c_str());
+  }
+  std::filesystem::remove_all(dir);
+  close(master);
+}
+
+// With two ports mapped the read talks on the one the port dialog chose, and the choice is kept
+// for the next start.
+TEST(LinkE2E, TheNextReadTalksOnTheComPortChosenInTheSetup) {
+  e2e::SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+  ASSERT_EQ(radio.device.rfind("/dev/", 0), 0u) << radio.device;
+  e2e::Launch launch;
+  launch.args = {"--com1", "/dev/vrc38t-no-such-port", "--com2", radio.device};
+  e2e::Terminal t(launch);
+  e2e::to_main_screen(t);
+  start_read(t);
+  ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+  EXPECT_NE(t.row(24).find("/dev/vrc38t-no-such-port"), std::string::npos) << t.screen();
+  t.type("c");
+  ASSERT_TRUE(t.wait_gone("Check connection"));  // back in the Program menu
+  ASSERT_TRUE(t.wait_row(2, "Read from radio"));
+  t.key(e2e::RIGHT);
+  ASSERT_TRUE(t.wait_row(2, "Communication port"));
+  t.type("c");
+  ASSERT_TRUE(t.wait_text("Setup Communication Port"));
+  t.type("2");
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  read_radio(t);
+  e2e::leave(t);
+  std::string bk = read_file(t.cwd() + "/VRC38T.BK");
+  ASSERT_EQ(bk.size(), 80u);
+  EXPECT_EQ(bk[11], 1);
 }
 
 // A line nobody answers on, which the test holds as a new pseudo-terminal is left (cooked, echo,
@@ -223,7 +275,7 @@ TEST(LinkE2E, ThePortIsRaw9600Bits8N2WhileOpenAndFreeForTheNextProgramAfterwards
   e2e::Launch launch;
   launch.args = {"--com1", device};
   e2e::Terminal t(launch);
-  start(t);
+  e2e::to_main_screen(t);
   start_read(t);
   ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
   // The dialog is up before the link closes: the port is still the program's.
@@ -246,7 +298,7 @@ TEST(LinkE2E, ThePortIsRaw9600Bits8N2WhileOpenAndFreeForTheNextProgramAfterwards
   t.type("c");
   ASSERT_TRUE(t.wait_gone("Check connection"));
   EXPECT_EQ(exclusive(device), 0);  // the next program may open it
-  leave(t);
+  e2e::leave(t);
   close(master);
 }
 
@@ -257,7 +309,7 @@ TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsF
   } holders[] = {{"a lock", true, false}, {"exclusive mode", false, true}, {"both", true, true}};
   for (const auto& h : holders) {
     SCOPED_TRACE(h.name);
-    SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+    e2e::SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
     int holder = open(radio.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     if (h.lock) {
@@ -269,7 +321,7 @@ TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsF
     e2e::Launch launch;
     launch.args = {"--com1", radio.device};
     e2e::Terminal t(launch);
-    start(t);
+    e2e::to_main_screen(t);
     start_read(t);
     ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
     EXPECT_NE(t.row(24).find("Device or resource busy"), std::string::npos) << t.row(24);

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -111,12 +113,21 @@ Terminal::Terminal(const Launch& launch) : keyboard_(launch.keyboard) {
   }
   dir_ = tmpl;
   for (const std::string& d : {home(), config_home(), data_home(), cwd()}) mkdir(d.c_str(), 0700);
+  for (const std::string& d : launch.dirs) std::filesystem::create_directories(dir_ + "/" + d);
   for (const auto& [path, bytes] : launch.files) {
     std::filesystem::path file = dir_ + "/" + path;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     if (!out.write(bytes.data(), std::streamsize(bytes.size())).flush())
       ADD_FAILURE() << "cannot write " << file;
+  }
+  const passwd* user = launch.user >= 0 ? getpwuid(uid_t(launch.user)) : nullptr;
+  if (launch.user >= 0 && !user) ADD_FAILURE() << "no user " << launch.user;
+  if (user) {
+    if (chown(dir_.c_str(), user->pw_uid, user->pw_gid) != 0) ADD_FAILURE() << "chown: " << strerror(errno);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_))
+      if (lchown(entry.path().c_str(), user->pw_uid, user->pw_gid) != 0)
+        ADD_FAILURE() << "chown " << entry.path() << ": " << strerror(errno);
   }
 
   vt_ = vterm_new(launch.rows, launch.cols);
@@ -155,6 +166,8 @@ Terminal::Terminal(const Launch& launch) : keyboard_(launch.keyboard) {
     setrlimit(RLIMIT_CORE, &no_core);  // a crash test leaves no core file
     if (chdir(cwd().c_str()) != 0) _exit(126);
     if (launch.nonblocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+    if (user && (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0))
+      _exit(126);
     std::vector<char*> argv;
     for (std::string& a : argv_s) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -227,15 +240,6 @@ bool Terminal::read_some(int ms) {
   reap();
   if (!exited_) usleep(1000);  // the end is near; do not spin on the closed side meanwhile
   return false;
-}
-
-void Terminal::pump(int ms) {
-  int64_t deadline = now_ms() + ms;
-  for (;;) {
-    int64_t left = deadline - now_ms();
-    if (left <= 0) return;
-    read_some(int(left));
-  }
 }
 
 bool Terminal::wait_until(int ms, bool (*done)(Terminal*, const void*), const void* arg,
@@ -319,6 +323,7 @@ std::string Terminal::modes_problem() {
   if (modes_.alternate) return "the terminal still shows the alternate screen";
   if (last("\x1b[>27u") >= 0 && last("\x1b[<u") < last("\x1b[>27u"))
     return "the kitty keyboard mode was not popped";
+  if (last("\x1b]4;") >= 0 && last("\x1b]104") < last("\x1b]4;")) return "the palette was not given back";
   if (!modes_.cursor_visible) return "the cursor was left hidden";
   if (last("\x1b[?7l") > last("\x1b[?7h")) return "automatic wrap was left off";
   termios t;
@@ -599,6 +604,89 @@ bool Terminal::suspend() {
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void to_main_screen(Terminal& t) {
+  ASSERT_TRUE(t.wait_text("Press any key to start."));
+  t.key(ENTER);
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+}
+
+void leave(Terminal& t) {
+  t.key(F3);
+  ASSERT_TRUE(t.wait_text("Return to Dos !"));
+  t.key(ENTER);
+  ASSERT_TRUE(t.wait_exit());
+  EXPECT_EQ(t.exit_code(), 0);
+}
+
+// The first item of each pull-down, in the order Right goes through them.
+static const char* const PULLDOWN_FIRST_ITEMS[] = {
+    "Load", "Model Confirm", "Key assignment", "Read from radio", "Communication port", "General help"};
+constexpr int PULLDOWNS = 6;
+
+void menu_item(Terminal& t, int pulldown, const char* letter) {
+  t.tap_alt();
+  ASSERT_TRUE(t.wait_row(24, "Enter:Select"));  // drawn with the pull-down
+  int at = 0;
+  while (at < PULLDOWNS && t.row(2).find(PULLDOWN_FIRST_ITEMS[at]) == std::string::npos) at++;
+  ASSERT_LT(at, PULLDOWNS) << t.screen();
+  for (; at != pulldown; at = (at + 1) % PULLDOWNS) {
+    t.key(RIGHT);
+    ASSERT_TRUE(t.wait_row(2, PULLDOWN_FIRST_ITEMS[(at + 1) % PULLDOWNS]));
+  }
+  t.type(letter);
+}
+
+void program_item(Terminal& t, const char* letter) { menu_item(t, PROGRAM_MENU, letter); }
+
+void start_read(Terminal& t) {
+  program_item(t, "r");
+  ASSERT_TRUE(t.wait_text("Read data from the radio."));
+  t.key(ENTER);
+}
+
+void read_radio(Terminal& t) {
+  start_read(t);
+  ASSERT_TRUE(t.wait_text("Done reading the radio data."));
+  t.key(ENTER);
+  ASSERT_TRUE(t.wait_row(7, "146.52"));
+}
+
+std::string save_with_f4(Terminal& t) {
+  t.key(F4);
+  EXPECT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));
+  t.key(ENTER);
+  EXPECT_TRUE(t.wait_gone("Save file name"));
+  EXPECT_TRUE(t.wait_gone("Please wait"));
+  return read_file(t.data_home() + "/vrc38t/A/VRC38T/DATA/VRC38T.DAT");
+}
+
+void load_file(Terminal& t, const std::string& name) {
+  menu_item(t, FILE_MENU, "l");
+  ASSERT_TRUE(t.wait_text("Drive & Path : A:\\VRC38T\\DATA"));
+  t.key(ENTER);
+  ASSERT_TRUE(t.wait_row(9, name));
+  t.key(ENTER);
+  ASSERT_TRUE(t.wait_text("Load file name : " + name));
+  t.key(ENTER);
+  ASSERT_TRUE(t.wait_row(2, "File:" + name));
+}
+
+std::string without_clock(Terminal& t) {
+  std::string s;
+  for (int y = 0; y < 25; y++)
+    if (y != 23) s += t.row(y) + "\n";
+  return s;
+}
+
+std::string cells(Terminal& t, int x, int y, int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) {
+    uint32_t c = t.cell(x + i, y).chars[0];
+    s += c == 0 ? ' ' : c < 128 ? char(c) : '?';
+  }
+  return s;
 }
 
 }  // namespace e2e

@@ -46,9 +46,13 @@ struct Launch {
   // Files written before the program starts, by path within the test's temporary directory
   // ("cwd/VRC38T.BK", "config/vrc38t/vrc38t.toml"), with their bytes.
   std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> dirs;  // directories made before it starts, by path as above
   int cols = 80, rows = 25;
   bool nonblocking = false;  // the terminal's open file left non-blocking, as some programs leave it
   std::string binary = VRC38T_BIN;
+  // Run as this user (with its own group and no others), the temporary directories made its
+  // own; -1 for the test's user. Only root can drop to another user.
+  int user = -1;
 };
 
 // Keys a terminal sends as sequences.
@@ -112,8 +116,6 @@ struct Terminal {
   bool wait_text(const std::string& text, int ms = WAIT_MS);
   bool wait_row(int y, const std::string& text, int ms = WAIT_MS);
   bool wait_gone(const std::string& text, int ms = WAIT_MS);
-  // Takes output for ms milliseconds (to let a program that should do nothing show it does not).
-  void pump(int ms);
 
   // The program.
   void resize(int cols, int rows);  // the terminal changes size (SIGWINCH)
@@ -169,5 +171,29 @@ struct Terminal {
 
 // The whole content of a file the program wrote, "" when there is none.
 std::string read_file(const std::string& path);
+
+// From the start screen to the main screen.
+void to_main_screen(Terminal& t);
+// F3 and Ok: the program ends (with status 0).
+void leave(Terminal& t);
+// The menu bar, the pull-down (File 0 .. Help 5), then the item with the hot letter. The bar
+// opens on the pull-down last used; each Right waits for the next one, so a slow program is
+// never sent past the one wanted.
+constexpr int FILE_MENU = 0, PROGRAM_MENU = 3;
+void menu_item(Terminal& t, int pulldown, const char* letter);
+void program_item(Terminal& t, const char* letter);
+// Program, Read from radio, Ok.
+void start_read(Terminal& t);
+// A whole read, up to the main screen with the radio's channels (the demo radio's first one).
+void read_radio(Terminal& t);
+// F4 and Ok: the edit data saved as VRC38T.DAT; returns the file's bytes (from drive A: under
+// the test's data directory).
+std::string save_with_f4(Terminal& t);
+// File, Load, the data path, the file named: the main screen shows it.
+void load_file(Terminal& t, const std::string& name);
+// Rows 0..22 and 24 of the screen: all but the clock's row, which moves on by itself.
+std::string without_clock(Terminal& t);
+// The characters of n cells from (x, y); anything outside ASCII as '?'.
+std::string cells(Terminal& t, int x, int y, int n);
 
 }  // namespace e2e

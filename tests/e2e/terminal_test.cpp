@@ -10,7 +10,11 @@
 
 #include "e2e/pty_terminal.hpp"
 
+using e2e::cells;
+using e2e::leave;
 using e2e::read_file;
+using e2e::to_main_screen;
+using e2e::without_clock;
 
 namespace {
 
@@ -20,30 +24,21 @@ const char START[] = "Press any key to start.";
 const char MAIN[] = "Alt:Menu";
 const char FILE_MENU[] = "Save(=F4)";
 
-// Past the start screen onto the main screen.
-void to_main_screen(Terminal& t) {
-  ASSERT_TRUE(t.wait_text(START));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(24, MAIN));
-}
-
-void exit_program(Terminal& t) {
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
-}
-
-// The keys reach the program in its modes: a tap of Alt opens the menu, Esc closes it; then F3
-// ends the program with the terminal restored.
+// The keys reach the program in its modes: a tap of Alt opens the menu bar, Right the next
+// pull-down, Esc brings back the main screen as it was; then F3 ends the program with the
+// terminal restored.
 void menu_opens_and_exit_restores(Terminal& t) {
+  std::string main_screen = without_clock(t);
   t.tap_alt();  // in cooked mode the sequence would not reach the program
   ASSERT_TRUE(t.wait_text(FILE_MENU));
+  EXPECT_NE(t.row(24).find("Arrows:Move  Enter:Select  Alt:Abort  Esc:Main"), std::string::npos);
+  t.key(e2e::RIGHT);
+  ASSERT_TRUE(t.wait_row(2, "Model Confirm"));
   t.key(e2e::ESC);
-  ASSERT_TRUE(t.wait_gone(FILE_MENU));
+  ASSERT_TRUE(t.wait_gone("Model Confirm"));
   ASSERT_TRUE(t.wait_row(24, MAIN));
-  exit_program(t);
-  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_EQ(without_clock(t), main_screen);
+  leave(t);
   EXPECT_EQ(t.restore_problem(), "");
 }
 
@@ -102,13 +97,6 @@ TEST_P(EachKeyboard, AfterAStopTheModesAreSetAgainAndThePageRedrawn) {
   menu_opens_and_exit_restores(t);
 }
 
-// Rows 0-22 of the screen (the clock below them ticks).
-std::string rows_above_clock(Terminal& t) {
-  std::string s;
-  for (int y = 0; y < 23; y++) s += t.row(y) + "\n";
-  return s;
-}
-
 // Started by a shell with job control, as a user starts it: a stop asked for (kill -TSTP) gives
 // the shell the terminal as it was, and fg brings the program back with its modes and its page.
 TEST_P(EachKeyboard, AStopGivesTheShellTheTerminalAsItWasUntilFgContinuesTheProgram) {
@@ -130,7 +118,7 @@ TEST(Kitty, ShiftHeldShowsItsKeysAndModifiersAloneLeaveTheMainScreenAsItWas) {
   l.keyboard = e2e::KITTY;
   Terminal t(l);
   to_main_screen(t);
-  std::string before = rows_above_clock(t);
+  std::string before = without_clock(t);
   t.press(e2e::SHIFT);
   ASSERT_TRUE(t.wait_row(24, "F10:Del"));  // the status row's Shift text while Shift is held
   EXPECT_EQ(t.row(24).substr(0, 2), "S+");
@@ -143,8 +131,8 @@ TEST(Kitty, ShiftHeldShowsItsKeysAndModifiersAloneLeaveTheMainScreenAsItWas) {
   t.tap_alt();  // back one level: the menu closes again
   ASSERT_TRUE(t.wait_gone(FILE_MENU));
   ASSERT_TRUE(t.wait_row(24, MAIN));
-  EXPECT_EQ(rows_above_clock(t), before);
-  exit_program(t);
+  EXPECT_EQ(without_clock(t), before);
+  leave(t);
   EXPECT_EQ(t.restore_problem(), "");
 }
 
@@ -192,7 +180,7 @@ TEST(Output, ASlowTerminalLeftNonBlockingGetsWholeFrames) {
   ASSERT_TRUE(t.wait_row(24, MAIN));
   EXPECT_EQ(t.cell(0, 1).chars[0], 0x2554u);  // the frame's corners: ╔ ╝
   EXPECT_EQ(t.cell(79, 23).chars[0], 0x255Du);
-  exit_program(t);
+  leave(t);
   EXPECT_EQ(t.restore_problem(), "");
 }
 
@@ -210,12 +198,40 @@ TEST(Colours, TrueColourTerminalsGetTheVgaPalette) {
   EXPECT_EQ(c.bg.rgb.red, 0);
 }
 
-TEST(Colours, OtherTerminalsGetTheSixteenColours) {
-  Terminal t;
-  ASSERT_TRUE(t.wait_text(START));
-  VTermScreenCell c = t.cell(0, 0);
-  ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg));
-  EXPECT_EQ(c.fg.indexed.idx, 15);
+// The 16 colours with the VGA palette set for them (light gray, not the near white of the
+// terminal's own 37; brown, not its yellow), which the terminal gets back at the end. The Linux
+// console's palette is the VGA one already, and true colour needs none.
+TEST(Colours, OtherTerminalsGetTheSixteenColoursInTheVgaPalette) {
+  const std::string vga_palette =
+      "\x1b]4;0;rgb:00/00/00;4;rgb:00/00/aa;2;rgb:00/aa/00;6;rgb:00/aa/aa;1;rgb:aa/00/00;"
+      "5;rgb:aa/00/aa;3;rgb:aa/55/00;7;rgb:aa/aa/aa;8;rgb:55/55/55;12;rgb:55/55/ff;10;rgb:55/ff/55;"
+      "14;rgb:55/ff/ff;9;rgb:ff/55/55;13;rgb:ff/55/ff;11;rgb:ff/ff/55;15;rgb:ff/ff/ff\x1b\\";
+  struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> env;
+    bool palette, rgb;
+  } cases[] = {
+      {"xterm-256color", {}, true, false},
+      {"the Linux console", {{"TERM", "linux"}}, false, false},
+      {"true colour", {{"COLORTERM", "truecolor"}}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Launch l;
+    l.env = c.env;
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_text(START));
+    VTermScreenCell cell = t.cell(0, 0);
+    if (!c.rgb) {
+      ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg));
+      EXPECT_EQ(cell.fg.indexed.idx, 15);
+    }
+    EXPECT_EQ(t.output().find(vga_palette) != std::string::npos, c.palette);
+    to_main_screen(t);
+    leave(t);
+    EXPECT_EQ(t.output().find("\x1b]104") != std::string::npos, c.palette);
+    EXPECT_EQ(t.restore_problem(), "");
+  }
 }
 
 // Settings of a colour display: the colour mode byte (10) says colour, the paths are the defaults.
@@ -260,7 +276,7 @@ TEST(Colours, WithoutColoursTheProgramSeesAMonochromeAdapter) {
       EXPECT_TRUE(t.cell(0, 0).attrs.bold) << c.what;  // the frame's bright white
     }
     to_main_screen(t);
-    exit_program(t);
+    leave(t);
     std::string bk = read_file(t.cwd() + "/VRC38T.BK");
     ASSERT_EQ(bk.size(), 80u) << c.what;
     EXPECT_EQ(bk[10], c.mono ? 1 : 0) << c.what;
@@ -328,21 +344,12 @@ TEST_P(EachKeyboard, GoToDosRunsTheShellInTheNormalScreenAndComesBack) {
   EXPECT_TRUE(t.alternate_screen());
   EXPECT_EQ(kitty_mode_on(t.output()), GetParam() == e2e::KITTY);
   EXPECT_EQ(t.screen().find("shell-42"), std::string::npos);
-  exit_program(t);
-  EXPECT_EQ(t.exit_code(), 0);
+  // The main screen is all there again: the menu bar, the frame, the channel numbers.
+  EXPECT_NE(t.row(0).find("File  Model  Edit  Program  Setup"), std::string::npos) << t.screen();
+  EXPECT_EQ(t.cell(0, 1).chars[0], 0x2554u);
+  EXPECT_EQ(cells(t, 10, 21, 2), "15");
+  leave(t);
   EXPECT_EQ(t.restore_problem(), "");
-}
-
-TEST(Shell, AShellThatCannotStartIsReported) {
-  e2e::Launch l;
-  l.env = {{"SHELL", "/nonexistent/shell"}};
-  Terminal t(l);
-  to_main_screen(t);
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_text("Go to dos"));
-  t.type("g");
-  ASSERT_TRUE(t.wait_text("Can not go to DOS."));
-  EXPECT_TRUE(t.alternate_screen());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "editors/channel_table.hpp"
 #include "frame/state.hpp"
 #include "model/layout.hpp"
+#include "screen/layers.hpp"
 #include "support/harness.hpp"
 
 // Colours of distinct values, so each role can be told on the screen.
@@ -37,6 +38,31 @@ struct ChannelTable : harness::Fixture {
       if (prepare) prepare();
       run_channel_table();
     });
+  }
+
+  // The dialogs of the menus over the main screen, as the menu state runs them: the main screen
+  // shows the test data, layer 0 keeps it while body runs the dialogs, and is shown again after.
+  static void over_main_screen(std::function<void()> body, std::function<void()> prepare = {}) {
+    harness::start([body, prepare] {
+      channel_table_start();
+      if (prepare) prepare();
+      save_layer(10);
+      draw_heading(10);
+      draw_channel_rows(10, 0);
+      show_layer(10);
+      save_layer(0);
+      body();
+      show_layer(0);
+    });
+  }
+  // Characters of n cells of a held layer (what it will show), character 0 read as a blank.
+  static std::string layer_text(int layer, int x, int y, int n) {
+    std::string s;
+    for (int i = 0; i < n; i++) {
+      char c = char(g.screen.layers[layer][((y * 80) + x + i) * 2]);
+      s += c ? c : ' ';
+    }
+    return s;
   }
 
   static uint8_t* channel(int c) { return g.model.edit + channel_offset(c); }

@@ -172,7 +172,7 @@ TEST_F(Dialogs, SaveOverAnExistingFileWarnsWithCancelFirst) {
   run(file_save);
   EXPECT_TRUE(shows("Warning over write !!")) << screen();
   EXPECT_TRUE(shows("Save file name : VRC38T.DAT"));
-  EXPECT_GE(beeps(), 2);
+  EXPECT_EQ(beeps(), 2);
   EXPECT_TRUE(highlighted(43, 13));  // Cancel
   EXPECT_FALSE(highlighted(33, 13));
   key(KEY_ENTER);

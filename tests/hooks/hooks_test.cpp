@@ -15,7 +15,7 @@ TEST_F(Hooks, ToneDivisor) {
   set_tone(664);
   EXPECT_EQ(tone_hz(), 664);
   set_tone(3000);
-  EXPECT_EQ(tone_hz(), 1193180 / 397);
+  EXPECT_EQ(tone_hz(), 3005);  // divisor 397
   // Too low for the 16-bit divisor, or 0: the lowest tone.
   EXPECT_EQ(tone_divisor(0), 65536u);
   EXPECT_EQ(tone_divisor(10), 65536u);

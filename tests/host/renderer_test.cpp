@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <sstream>
+#include <string>
 
 #include "host/term/cp437.hpp"
 
@@ -124,6 +127,48 @@ TEST_F(RendererTest, EveryAttributeHasItsColoursAndBlink) {
     for (int a = 0; a < 256; a++) put(a % 64, a / 64, 'A' + a % 26, uint8_t(a));
     frame();
     expect_screen_is_page(mode);
+  }
+}
+
+// libvterm keeps a palette but reads no OSC 4: the palette the renderer gives the terminal is
+// read here ("ESC ] 4 ; index ; rgb:rr/gg/bb ... ST") and set into libvterm's, and then every cell
+// of the 16 colours comes out in the RGB of the VGA colour of its attribute.
+TEST_F(RendererTest, TheSixteenColoursGetTheVgaPalette) {
+  char osc[PALETTE_MAX_BYTES];
+  renderer_reset(r.get(), RENDER_TRUECOLOR);
+  EXPECT_EQ(renderer_palette(r.get(), osc), 0u);
+  renderer_reset(r.get(), RENDER_MONO);
+  EXPECT_EQ(renderer_palette(r.get(), osc), 0u);
+  renderer_reset(r.get(), RENDER_16);
+  size_t n = renderer_palette(r.get(), osc);
+  ASSERT_GT(n, 0u);
+  std::string text(osc, n);
+  ASSERT_EQ(text.rfind("\x1b]4;", 0), 0u);
+  ASSERT_EQ(text.substr(n - 2), "\x1b\\");
+  std::istringstream in(text.substr(4, n - 6));
+  std::string index, spec;
+  bool set[16] = {};
+  VTermState* state = vterm_obtain_state(term.vt);
+  while (std::getline(in, index, ';') && std::getline(in, spec, ';')) {
+    unsigned red, green, blue;
+    ASSERT_EQ(std::sscanf(spec.c_str(), "rgb:%2x/%2x/%2x", &red, &green, &blue), 3) << spec;
+    int i = std::stoi(index);
+    ASSERT_TRUE(i >= 0 && i < 16 && !set[i]) << index;
+    set[i] = true;
+    VTermColor c;
+    vterm_color_rgb(&c, uint8_t(red), uint8_t(green), uint8_t(blue));
+    vterm_state_set_palette_color(state, i, &c);
+  }
+  for (bool s : set) ASSERT_TRUE(s);
+
+  for (int a = 0; a < 256; a++) put(a % 64, a / 64, 'A' + a % 26, uint8_t(a));
+  frame();
+  for (int a = 0; a < 256; a++) {
+    VTermScreenCell c = term.cell(a % 64, a / 64);
+    vterm_screen_convert_color_to_rgb(term.screen, &c.fg);
+    vterm_screen_convert_color_to_rgb(term.screen, &c.bg);
+    EXPECT_EQ(uint32_t(c.fg.rgb.red << 16 | c.fg.rgb.green << 8 | c.fg.rgb.blue), vga[a & 15]) << a;
+    EXPECT_EQ(uint32_t(c.bg.rgb.red << 16 | c.bg.rgb.green << 8 | c.bg.rgb.blue), vga[a >> 4 & 7]) << a;
   }
 }
 

@@ -23,8 +23,7 @@ TEST(HostConfig, ReadsEveryTable) {
       "com1 = \"/dev/ttyUSB0\"\n"
       "com2 = \"/dev/ttyS0\"\n"
       "[printer]\n"
-      "file = \"/tmp/print.txt\"\n"
-      "queue = \"office\"\n"
+      "destination = \"cups:office\"\n"
       "[display]\n"
       "mono = true\n"
       "window = true\n";
@@ -36,9 +35,7 @@ TEST(HostConfig, ReadsEveryTable) {
   EXPECT_EQ(cfg.drives[2], "");
   EXPECT_EQ(cfg.com[0], "/dev/ttyUSB0");
   EXPECT_EQ(cfg.com[1], "/dev/ttyS0");
-  ASSERT_EQ(cfg.printer.size(), 2u);
-  EXPECT_EQ(cfg.printer[0], std::make_pair(std::string("file"), std::string("/tmp/print.txt")));
-  EXPECT_EQ(cfg.printer[1], std::make_pair(std::string("queue"), std::string("office")));
+  EXPECT_EQ(cfg.printer, "cups:office");
   EXPECT_TRUE(cfg.mono);
   EXPECT_TRUE(cfg.window);
 }
@@ -50,8 +47,27 @@ TEST(HostConfig, AnEmptyFileLeavesTheDefaults) {
   for (const std::string& d : cfg.drives) EXPECT_EQ(d, "");
   EXPECT_EQ(cfg.com[0], "");
   EXPECT_FALSE(cfg.mono);
+  EXPECT_EQ(cfg.printer, "cups");  // the CUPS default destination
   EXPECT_FALSE(cfg.window);
-  EXPECT_TRUE(cfg.printer.empty());
+}
+
+TEST(HostConfig, PrinterDestinations) {
+  struct {
+    const char* written;
+    std::string taken;
+  } cases[] = {
+      {"cups", "cups"},
+      {"cups:Office_Laser", "cups:Office_Laser"},
+      {"file:/tmp/print.txt", "file:/tmp/print.txt"},
+      {"file:~/print.txt", "file:" + std::string(getenv("HOME")) + "/print.txt"},
+      {"file:rel/print.txt", "file:" + (fs::current_path() / "rel/print.txt").string()},
+  };
+  for (auto& c : cases) {
+    HostConfig cfg;
+    std::string error, text = std::string("[printer]\ndestination = \"") + c.written + "\"\n";
+    ASSERT_EQ(parse_host_config(text, FILE_NAME, cfg, error), 0) << c.written << ": " << error;
+    EXPECT_EQ(cfg.printer, c.taken) << c.written;
+  }
 }
 
 TEST(HostConfig, DriveDirectoriesAreMadeAbsolute) {
@@ -77,7 +93,11 @@ TEST(HostConfig, BadFilesAreRefusedNamingTheLine) {
       {"[drives]\n1 = \"/x\"\n", 2, "a drive is a letter A to Z"},
       {"[ports]\ncom3 = \"/dev/ttyS2\"\n", 2, "the ports are com1 and com2"},
       {"[ports]\ncom1 = 1\n", 2, "[ports] com1 must be a device name"},
-      {"[printer]\nqueue = 3\n", 2, "[printer] queue must be text"},
+      {"[printer]\nfile = \"/tmp/x\"\n", 2, "[printer] has 'file': the only setting is destination"},
+      {"[printer]\ndestination = 3\n", 2, "[printer] destination must be \"cups\""},
+      {"[printer]\ndestination = \"lpt1\"\n", 2, "\"cups:QUEUE\" or \"file:PATH\""},
+      {"[printer]\ndestination = \"cups:\"\n", 2, "[printer] destination must be"},
+      {"[printer]\ndestination = \"file:\"\n", 2, "[printer] destination must be"},
       {"[display]\nmono = \"yes\"\n", 2, "[display] mono must be true or false"},
       {"[display]\nwindow = 1\n", 2, "[display] window must be true or false"},
       {"[display]\ncolour = true\n", 2, "the settings are mono and window"},

@@ -62,181 +62,138 @@ struct Menus : Fixture {
   }
 };
 
-struct Item {
-  const char* text;
-  int row;
-  int hot_x;  // -1: no hot letter
-};
-struct Box {
+// A pull-down as the user sees it, over a main screen of dots: from the bar on row 0 down to the
+// row below the box, in the box's columns and the shadow's. Under each row its colours:
+// m the menu colour, h the highlight, k the hot-key letter, s the shadow, b the bar, . the screen.
+struct Picture {
   const char* name;
   int pulldown;
   bool service;  // memory-map and extended edit mode on
-  int x, width;
-  int title_x;
-  const char* title;
-  const char* connector;
-  std::vector<Item> items;
-  std::vector<int> separators;
-  int bottom;
-  int highlight_x, highlight_width;
+  int x;
+  std::vector<std::pair<const char*, const char*>> rows;  // text, colours
 };
 
-const Box boxes[] = {
+const Picture pictures[] = {
     {"File",
      0,
      false,
      0,
-     14,
-     0,
-     "│ File │",
-     "├──────┴─────┐",
-     {{"│ Load       │", 2, 2},
-      {"│ Save(=F4)  │", 3, 2},
-      {"│ save As    │", 4, 7},
-      {"│ Delete     │", 5, 2},
-      {"│ Print(=F5) │", 7, 2},
-      {"│ Go to dos  │", 9, 2},
-      {"│ eXit (=F3) │", 10, 3}},
-     {6, 8},
-     11,
-     2,
-     10},
+     {{"│ File │Model  ", "mmmmmmmmbbbbbbb"},
+      {"├──────┴─────┐.", "mmmmmmmmmmmmmm."},
+      {"│ Load       │.", "mmhhhhhhhhhhmms"},
+      {"│ Save(=F4)  │.", "mmkmmmmmmmmmmms"},
+      {"│ save As    │.", "mmmmmmmkmmmmmms"},
+      {"│ Delete     │.", "mmkmmmmmmmmmmms"},
+      {"├────────────┤.", "mmmmmmmmmmmmmms"},
+      {"│ Print(=F5) │.", "mmkmmmmmmmmmmms"},
+      {"├────────────┤.", "mmmmmmmmmmmmmms"},
+      {"│ Go to dos  │.", "mmkmmmmmmmmmmms"},
+      {"│ eXit (=F3) │.", "mmmkmmmmmmmmmms"},
+      {"└────────────┘.", "mmmmmmmmmmmmmms"},
+      {"...............", ".ssssssssssssss"}}},
     {"Model",
      1,
      false,
      6,
-     17,
-     6,
-     "│ Model │",
-     "├───────┴───────┐",
-     {{"│ Model Confirm │", 2, -1}},
-     {},
-     3,
-     8,
-     13},
+     {{"│ Model │Edit  Pro", "mmmmmmmmmbbbbbbbbb"},
+      {"├───────┴───────┐.", "mmmmmmmmmmmmmmmmm."},
+      {"│ Model Confirm │.", "mmhhhhhhhhhhhhhmms"},
+      {"└───────────────┘.", "mmmmmmmmmmmmmmmmms"},
+      {"..................", ".sssssssssssssssss"}}},
     {"Edit",
      2,
      false,
      13,
-     20,
-     13,
-     "│ Edit │",
-     "├──────┴───────────┐",
-     {{"│ Key assignment   │", 2, 15}, {"│ Optional feature │", 3, 15}},
-     {},
-     4,
-     15,
-     16},
+     {{"│ Edit │Program  Setu", "mmmmmmmmbbbbbbbbbbbbb"},
+      {"├──────┴───────────┐.", "mmmmmmmmmmmmmmmmmmmm."},
+      {"│ Key assignment   │.", "mmhhhhhhhhhhhhhhhhmms"},
+      {"│ Optional feature │.", "mmkmmmmmmmmmmmmmmmmms"},
+      {"└──────────────────┘.", "mmmmmmmmmmmmmmmmmmmms"},
+      {".....................", ".ssssssssssssssssssss"}}},
     {"Edit extended",
      2,
      true,
      13,
-     20,
-     13,
-     "│ Edit │",
-     "├──────┴───────────┐",
-     {{"│ Key assignment   │", 2, 15},
-      {"│ Optional feature │", 3, 15},
-      {"│ Frequency table  │", 4, 15},
-      {"│ Signalling table │", 5, 15}},
-     {},
-     6,
-     15,
-     16},
+     {{"│ Edit │Program  Setu", "mmmmmmmmbbbbbbbbbbbbb"},
+      {"├──────┴───────────┐.", "mmmmmmmmmmmmmmmmmmmm."},
+      {"│ Key assignment   │.", "mmhhhhhhhhhhhhhhhhmms"},
+      {"│ Optional feature │.", "mmkmmmmmmmmmmmmmmmmms"},
+      {"│ Frequency table  │.", "mmkmmmmmmmmmmmmmmmmms"},
+      {"│ Signalling table │.", "mmkmmmmmmmmmmmmmmmmms"},
+      {"└──────────────────┘.", "mmmmmmmmmmmmmmmmmmmms"},
+      {".....................", ".ssssssssssssssssssss"}}},
     {"Program",
      3,
      false,
      19,
-     27,
-     19,
-     "│ Program │",
-     "├─────────┴───────────────┐",
-     {{"│ Read from radio         │", 2, 21},
-      {"│ Write to radio          │", 3, 21},
-      {"│ Test mode               │", 4, 21}},
-     {},
-     5,
-     21,
-     23},
+     {{"│ Program │Setup            ", "mmmmmmmmmmmbbbbbbbbbbbbbbbbb"},
+      {"├─────────┴───────────────┐.", "mmmmmmmmmmmmmmmmmmmmmmmmmmm."},
+      {"│ Read from radio         │.", "mmhhhhhhhhhhhhhhhhhhhhhhhmms"},
+      {"│ Write to radio          │.", "mmkmmmmmmmmmmmmmmmmmmmmmmmms"},
+      {"│ Test mode               │.", "mmkmmmmmmmmmmmmmmmmmmmmmmmms"},
+      {"└─────────────────────────┘.", "mmmmmmmmmmmmmmmmmmmmmmmmmmms"},
+      {"............................", ".sssssssssssssssssssssssssss"}}},
     {"Program memory map",
      3,
      true,
      19,
-     27,
-     19,
-     "│ Program │",
-     "├─────────┴───────────────┐",
-     {{"│ Read from radio         │", 2, 21},
-      {"│ Write to radio          │", 3, 21},
-      {"│ Test mode               │", 4, 21},
-      {"│ Memory map              │", 5, 21},
-      {"│ Clear EEPROM            │", 6, 21}},
-     {},
-     7,
-     21,
-     23},
+     {{"│ Program │Setup            ", "mmmmmmmmmmmbbbbbbbbbbbbbbbbb"},
+      {"├─────────┴───────────────┐.", "mmmmmmmmmmmmmmmmmmmmmmmmmmm."},
+      {"│ Read from radio         │.", "mmhhhhhhhhhhhhhhhhhhhhhhhmms"},
+      {"│ Write to radio          │.", "mmkmmmmmmmmmmmmmmmmmmmmmmmms"},
+      {"│ Test mode               │.", "mmkmmmmmmmmmmmmmmmmmmmmmmmms"},
+      {"│ Memory map              │.", "mmkmmmmmmmmmmmmmmmmmmmmmmmms"},
+      {"│ Clear EEPROM            │.", "mmkmmmmmmmmmmmmmmmmmmmmmmmms"},
+      {"└─────────────────────────┘.", "mmmmmmmmmmmmmmmmmmmmmmmmmmms"},
+      {"............................", ".sssssssssssssssssssssssssss"}}},
     {"Setup",
      4,
      false,
      28,
-     22,
-     28,
-     "│ Setup │",
-     "├───────┴────────────┐",
-     {{"│ Communication port │", 2, 30},
-      {"│ Display color      │", 3, 30},
-      {"│ Help path          │", 4, 30}},
-     {},
-     5,
-     30,
-     18},
+     {{"│ Setup │              ", "mmmmmmmmmbbbbbbbbbbbbbb"},
+      {"├───────┴────────────┐.", "mmmmmmmmmmmmmmmmmmmmmm."},
+      {"│ Communication port │.", "mmhhhhhhhhhhhhhhhhhhmms"},
+      {"│ Display color      │.", "mmkmmmmmmmmmmmmmmmmmmms"},
+      {"│ Help path          │.", "mmkmmmmmmmmmmmmmmmmmmms"},
+      {"└────────────────────┘.", "mmmmmmmmmmmmmmmmmmmmmms"},
+      {".......................", ".ssssssssssssssssssssss"}}},
     {"Help",
      5,
      false,
      62,
-     17,
-     68,
-     "│ F1=Help │",
-     "┌─────┴─────────┤",
-     {{"│ General help  │", 2, 64}, {"│ Keyboard help │", 3, 64}, {"│ About VRC-38T │", 4, 64}},
-     {},
-     5,
-     64,
-     13},
+     {{"      │ F1=Help │ ", "bbbbbbmmmmmmmmmmmb"},
+      {"┌─────┴─────────┤.", "mmmmmmmmmmmmmmmmm."},
+      {"│ General help  │.", "mmhhhhhhhhhhhhhmms"},
+      {"│ Keyboard help │.", "mmkmmmmmmmmmmmmmms"},
+      {"│ About VRC-38T │.", "mmkmmmmmmmmmmmmmms"},
+      {"└───────────────┘.", "mmmmmmmmmmmmmmmmms"},
+      {"..................", ".sssssssssssssssss"}}},
 };
 
-TEST_F(Menus, EachPulldownIsDrawnAsItsTableSays) {
-  for (const Box& b : boxes) {
-    SCOPED_TRACE(b.name);
+TEST_F(Menus, EachPulldownLooksAsDrawnHere) {
+  for (const Picture& p : pictures) {
+    SCOPED_TRACE(p.name);
     SetUp();
-    g.frame.memmap_mode = g.frame.fmake_mode = b.service;
-    open(b.pulldown);
-    uint8_t menu = g.setup.attr[COLOUR_MENU];
-    uint8_t hot = uint8_t((menu & 0xF0) + g.setup.attr[COLOUR_HOTKEY]);
-    expect_cells(b.title_x, 0, b.title);
-    expect_cells(b.x, 1, b.connector);
-    for (const Item& item : b.items) {
-      expect_cells(b.x, item.row, item.text);
-      bool first = &item == &b.items[0];
-      for (int x = b.x; x < b.x + b.width; x++) {
-        uint8_t want = menu;
-        if (first && x >= b.highlight_x && x < b.highlight_x + b.highlight_width)
-          want = g.setup.attr[COLOUR_HIGHLIGHT];
-        else if (x == item.hot_x)
-          want = hot;
-        EXPECT_EQ(attr(x, item.row), want) << "column " << x << " row " << item.row;
+    g.frame.memmap_mode = g.frame.fmake_mode = p.service;
+    open(p.pulldown);
+    const std::pair<char, uint8_t> roles[] = {
+        {'m', g.setup.attr[COLOUR_MENU]},
+        {'h', g.setup.attr[COLOUR_HIGHLIGHT]},
+        {'k', uint8_t((g.setup.attr[COLOUR_MENU] & 0xF0) + g.setup.attr[COLOUR_HOTKEY])},
+        {'s', g.setup.attr[COLOUR_SHADOW]},
+        {'b', g.setup.attr[COLOUR_BORDER]},
+        {'.', g.setup.attr[COLOUR_BACK]},
+    };
+    for (int y = 0; y < int(p.rows.size()); y++) {
+      expect_cells(p.x, y, p.rows[y].first);
+      std::string colours = p.rows[y].second;
+      for (int i = 0; i < int(colours.size()); i++) {
+        for (const auto& [role, a] : roles) {
+          if (role != colours[i]) continue;
+          EXPECT_EQ(attr(p.x + i, y), a) << "column " << p.x + i << " row " << y;
+        }
       }
     }
-    for (int r : b.separators) expect_cells(b.x, r, std::string("├") + "────────────" + "┤");
-    std::string bottom = "└";
-    for (int i = 0; i < b.width - 2; i++) bottom += "─";
-    expect_cells(b.x, b.bottom, bottom + "┘");
-    // Nothing of the pull-down below its bottom row; the shadow along the right and bottom edge.
-    EXPECT_EQ(ch(b.x + 1, b.bottom + 1), '.');
-    uint8_t shadow = g.setup.attr[COLOUR_SHADOW];
-    for (int x = b.x + 1; x <= b.x + b.width; x++) EXPECT_EQ(attr(x, b.bottom + 1), shadow) << "column " << x;
-    for (int y = 2; y <= b.bottom; y++) EXPECT_EQ(attr(b.x + b.width, y), shadow) << "row " << y;
-    EXPECT_EQ(attr(b.x, b.bottom + 1), g.setup.attr[COLOUR_BACK]);
     EXPECT_EQ(text(2, 24, 46), "Arrows:Move  Enter:Select  Alt:Abort  Esc:Main");
     stop();
   }
@@ -359,10 +316,53 @@ TEST_F(Menus, AboutBoxClosesTheMenusOnAnyKey) {
 }
 
 TEST_F(Menus, UnavailableItemLeavesThePulldownOpen) {
-  open(1);
-  key(KEY_ENTER);  // Model Confirm
+  open(3);
+  keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});  // Test mode
   EXPECT_FALSE(finished());
-  expect_cells(6, 2, "│ Model Confirm │");
+  expect_cells(19, 4, "│ Test mode               │");
+  EXPECT_EQ(attr(21, 4), g.setup.attr[COLOUR_HIGHLIGHT]);
+}
+
+// The Model and Edit items open their windows; Alt there goes back to the pull-down, Esc
+// closes the menus.
+TEST_F(Menus, ModelAndEditItemsOpenTheirEditors) {
+  struct Case {
+    int pulldown;
+    char letter;  // 0: Enter on the first item
+    int title_y;
+    const char* title;
+  } cases[] = {
+      {1, 0, 6, "║        Model Confirm       ║"},
+      {2, 'k', 8, "║          Key Assignment          ║"},
+      {2, 'o', 8, "║          Optional Feature          ║"},
+      {2, 'f', 8, "║                       RF Frequency Table                         ║"},
+      {2, 's', 8, "║                    Signalling Table                    ║"},
+  };
+  for (const Case& c : cases) {
+    for (bool esc : {false, true}) {
+      SCOPED_TRACE(c.title);
+      reset();
+      SetUp();
+      g.frame.fmake_mode = 1;
+      open(c.pulldown);
+      // A destination that may be left: the extended edit mode refuses leaving without one.
+      g.model.edit[0x3D1] = 'E';
+      if (c.letter)
+        type(std::string(1, c.letter).c_str());
+      else
+        key(KEY_ENTER);
+      EXPECT_NE(screen().find(cp437(c.title)), std::string::npos) << screen();
+      if (esc) {
+        key(KEY_ESC);
+        EXPECT_TRUE(finished());
+        EXPECT_EQ(g.screen.command, CMD_ESC);
+      } else {
+        tap_alt();
+        EXPECT_FALSE(finished());
+        EXPECT_EQ(screen().find(cp437(c.title)), std::string::npos) << screen();
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -145,29 +145,6 @@ TEST_F(ImageTest, MirrorFlagsFromTheFirstUsedSlot) {
   }
 }
 
-TEST_F(ImageTest, PackThenUnpackLeavesTheEditData) {
-  fill_pattern(g.model.edit);
-  uint8_t before[IMAGE_SIZE];
-  std::memcpy(before, g.model.edit, IMAGE_SIZE);
-  std::memset(g.model.image, 0, IMAGE_SIZE);
-  pack_image();
-  EXPECT_EQ(std::memcmp(g.model.image, before, IMAGE_SIZE), 0);
-  g.model.edit[0x123] ^= 0xFF;  // unpack must bring back every byte
-  unpack_image();
-  EXPECT_EQ(std::memcmp(g.model.edit, before, IMAGE_SIZE), 0);
-  EXPECT_EQ(std::memcmp(g.model.image, before, IMAGE_SIZE), 0);
-}
-
-TEST_F(ImageTest, ClearImageErasesBothBuffers) {
-  fill_pattern(g.model.edit);
-  fill_pattern(g.model.image);
-  clear_image();
-  for (int i = 0; i < IMAGE_SIZE; i++) {
-    ASSERT_EQ(g.model.image[i], 0xFF) << i;
-    ASSERT_EQ(g.model.edit[i], 0xFF) << i;
-  }
-}
-
 TEST_F(ImageTest, FrequencyIsEmpty) {
   std::memset(g.model.edit, 0xFF, IMAGE_SIZE);
   EXPECT_TRUE(frequency_is_empty(0, 0));

@@ -249,9 +249,3 @@ TEST_F(Keys, CursorShapes) {
   EXPECT_EQ(cursor_x(), 7);
   EXPECT_EQ(cursor_y(), 9);
 }
-
-TEST_F(Keys, KeyboardEmpty) {
-  EXPECT_EQ(keyboard_empty(), 1);
-  queue_key(KEY_ENTER);
-  EXPECT_EQ(keyboard_empty(), 0);
-}

@@ -242,6 +242,31 @@ void fail_shell(bool fail) {
   host.shell_fails = fail;
 }
 
+std::string printed() {
+  std::lock_guard lock(host.m);
+  return host.printed;
+}
+
+int print_jobs() {
+  std::lock_guard lock(host.m);
+  return host.print_jobs;
+}
+
+std::string screen_at_job_end() {
+  std::lock_guard lock(host.m);
+  return host.page_at_job_end;
+}
+
+void set_printer_ready(bool ready) {
+  std::lock_guard lock(host.m);
+  host.printer_ready = ready;
+}
+
+void fail_print_jobs(int count) {
+  std::lock_guard lock(host.m);
+  host.printer_failures = count;
+}
+
 // Drives and files.
 
 std::string drive_path(char letter) {

@@ -61,12 +61,17 @@ std::string screen();                   // all 25 rows, '\n' after each
 int cursor_x();
 int cursor_y();
 bool cursor_visible();
-int frames();                // present() calls since reset
-int beeps();                 // speaker switched on since reset
-int tone_hz();               // the last tone programmed
-std::string console();       // what console_print wrote since reset
-int shell_runs();            // run_shell calls since reset
-void fail_shell(bool fail);  // run_shell returns -1 while set
+int frames();                        // present() calls since reset
+int beeps();                         // speaker switched on since reset
+int tone_hz();                       // the last tone programmed
+std::string console();               // what console_print wrote since reset
+int shell_runs();                    // run_shell calls since reset
+void fail_shell(bool fail);          // run_shell returns -1 while set
+std::string printed();               // the bytes of every job printed since reset
+int print_jobs();                    // jobs ended since reset, printed or failed
+std::string screen_at_job_end();     // screen() as the last job ended
+void set_printer_ready(bool ready);  // what printer_ready reports from now on (true after reset)
+void fail_print_jobs(int count);     // the next count jobs end in failure
 
 // Drives and files.
 std::string drive_path(char letter);  // host directory of a mapped drive

@@ -8,6 +8,7 @@
 #include "host/console.hpp"
 #include "host/equipment.hpp"
 #include "host/keyboard.hpp"
+#include "host/printer.hpp"
 #include "host/shell.hpp"
 #include "host/speaker.hpp"
 #include "support/harness.hpp"
@@ -35,6 +36,12 @@ void reset() {
   host.speaker_on = false;
   host.beeps = 0;
   host.console.clear();
+  host.printed.clear();
+  host.print_job.clear();
+  host.print_jobs = 0;
+  host.page_at_job_end.clear();
+  host.printer_ready = true;
+  host.printer_failures = 0;
   host.shell_runs = 0;
   host.shell_fails = false;
   host.running = host.idle = host.stopping = false;
@@ -146,6 +153,8 @@ uint64_t tick_start_us(uint32_t tick) {
 
 uint32_t ticks() { return ticks_at(virtual_us()); }
 
+uint64_t clock_us() { return virtual_us(); }
+
 void wait_until_tick(uint32_t tick) {
   std::lock_guard lock(host.m);
   if (ticks_at(host.us) >= tick) return;
@@ -196,6 +205,40 @@ void console_print(const char* text) {
   }
   teletype(host.page, &host.cursor_col, &host.cursor_row, text);
 }
+
+// Printer: a buffer of what was printed.
+
+bool printer_ready() {
+  std::lock_guard lock(host.m);
+  return host.printer_ready;
+}
+
+void printer_put(const char* bytes, int count) {
+  std::lock_guard lock(host.m);
+  host.print_job.append(bytes, size_t(count));
+}
+
+int printer_end_job() {
+  std::lock_guard lock(host.m);
+  std::string job;
+  job.swap(host.print_job);
+  if (job.empty()) return 0;
+  host.print_jobs++;
+  host.page_at_job_end.clear();
+  for (int i = 0; i < SCREEN_COLS * SCREEN_ROWS; i++) {
+    char c = char(host.page[i * 2]);
+    host.page_at_job_end += c ? c : ' ';
+    if (i % SCREEN_COLS == SCREEN_COLS - 1) host.page_at_job_end += '\n';
+  }
+  if (host.printer_failures > 0) {
+    host.printer_failures--;
+    return -1;
+  }
+  host.printed += job;
+  return 0;
+}
+
+void set_printer_destination(const char*) {}
 
 int run_shell() {
   std::lock_guard lock(host.m);

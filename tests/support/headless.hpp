@@ -51,6 +51,14 @@ struct Host {
   int beeps;
 
   std::string console;
+  // The printer: the bytes of every job it printed, the job being put, whether it is ready, and
+  // how many of the next jobs fail.
+  std::string printed;
+  std::string print_job;
+  int print_jobs;               // jobs ended, printed or not
+  std::string page_at_job_end;  // the screen's characters as the last job ended
+  bool printer_ready;
+  int printer_failures;
   int shell_runs;
   bool shell_fails;
 

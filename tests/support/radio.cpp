@@ -131,6 +131,17 @@ int serial_open(int port) {
 
 const char* serial_error() { return line.error; }
 
+const char* serial_error_fix() { return ""; }  // the test line's failures come with no fix
+
+// The test line answers on either port; the names given to it are kept for the messages.
+static std::string port_names[2];
+void map_port(int port, const char* device) {
+  if (port >= 0 && port <= 1) port_names[port] = device ? device : "";
+}
+const char* port_device(int port) {
+  return port >= 0 && port <= 1 && !port_names[port].empty() ? port_names[port].c_str() : "the test line";
+}
+
 void serial_close() {
   if (!line.open) return;
   pump();

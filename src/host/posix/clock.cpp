@@ -15,6 +15,8 @@ static const int64_t start_ns = now_ns();
 
 int64_t monotonic_ms() { return now_ns() / 1000000; }
 
+uint64_t clock_us() { return uint64_t(now_ns() - start_ns) / 1000; }
+
 // A tick is 65536 / 1193180 s, as the PC's timer counts them.
 uint32_t ticks() {
   unsigned __int128 ns = uint64_t(now_ns() - start_ns);

@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,18 +20,107 @@ static char ports[2][256];
 static int line = -1;
 static bool modem_lines;
 static char reason[320];
+static char fix[200];
 
 void map_port(int port, const char* device) {
   if (port < 0 || port > 1) return;
   std::snprintf(ports[port], sizeof ports[port], "%s", device ? device : "");
 }
 
+const char* port_device(int port) { return port >= 0 && port <= 1 ? ports[port] : ""; }
+
 int mapped_ports() { return (ports[0][0] != 0) + (ports[1][0] != 0); }
 
 const char* serial_error() { return reason; }
 
+const char* serial_error_fix() { return fix; }
+
+// Why the user may not open a device: a group that may (and the user is not in it, or only since
+// this login began), or only its owner may.
+enum AccessProblem { ACCESS_UNKNOWN, ACCESS_JOIN_GROUP, ACCESS_LOG_IN_AGAIN, ACCESS_OWNER_ONLY };
+
+static AccessProblem access_problem(const char* device, char* name, int size) {
+  struct stat st;
+  if (stat(device, &st) != 0 || st.st_uid == getuid()) return ACCESS_UNKNOWN;
+  if ((st.st_mode & (S_IROTH | S_IWOTH)) == (S_IROTH | S_IWOTH)) return ACCESS_UNKNOWN;
+  if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP) || st.st_gid == 0) {
+    const passwd* owner = getpwuid(st.st_uid);
+    if (owner)
+      std::snprintf(name, size_t(size), "%s", owner->pw_name);
+    else
+      std::snprintf(name, size_t(size), "%u", unsigned(st.st_uid));
+    return ACCESS_OWNER_ONLY;
+  }
+  const group* gr = getgrgid(st.st_gid);
+  if (gr)
+    std::snprintf(name, size_t(size), "%s", gr->gr_name);
+  else
+    std::snprintf(name, size_t(size), "%u", unsigned(st.st_gid));
+  gid_t now[256];
+  int n = getgroups(256, now);
+  for (int i = 0; i < n; i++) {
+    if (now[i] == st.st_gid) return ACCESS_UNKNOWN;  // in the group, and still kept out
+  }
+  if (getegid() == st.st_gid) return ACCESS_UNKNOWN;
+  // The group database may have the user in it already: then only this login lacks it.
+  const passwd* me = getpwuid(getuid());
+  if (me) {
+    gid_t listed[256];
+    int count = 256;
+    if (getgrouplist(me->pw_name, me->pw_gid, listed, &count) >= 0) {
+      for (int i = 0; i < count; i++) {
+        if (listed[i] == st.st_gid) return ACCESS_LOG_IN_AGAIN;
+      }
+    }
+  }
+  return ACCESS_JOIN_GROUP;
+}
+
+void serial_open_reason(const char* device, int error, char* text, int size) {
+  char name[64];
+  const char* words = std::strerror(error);
+  if (error == EACCES || error == EPERM) {
+    switch (access_problem(device, name, sizeof name)) {
+      case ACCESS_JOIN_GROUP: std::snprintf(text, size_t(size), "%s (join group %s)", words, name); return;
+      case ACCESS_LOG_IN_AGAIN:
+        std::snprintf(text, size_t(size), "%s (group %s counts from your next login)", words, name);
+        return;
+      case ACCESS_OWNER_ONLY:
+        std::snprintf(text, size_t(size), "%s (only %s may open it)", words, name);
+        return;
+      case ACCESS_UNKNOWN: break;
+    }
+  } else if (error == EBUSY) {
+    std::snprintf(text, size_t(size), "%s (another program has it)", words);
+    return;
+  }
+  std::snprintf(text, size_t(size), "%s", words);
+}
+
+void serial_open_fix(const char* device, int error, char* text, int size) {
+  char name[64];
+  text[0] = 0;
+  if (error != EACCES && error != EPERM) return;
+  switch (access_problem(device, name, sizeof name)) {
+    case ACCESS_JOIN_GROUP:
+      std::snprintf(text, size_t(size), "sudo usermod -aG %s $USER, then log in again", name);
+      return;
+    case ACCESS_LOG_IN_AGAIN:
+      std::snprintf(text, size_t(size), "log in again, or run: newgrp %s", name);
+      return;
+    case ACCESS_OWNER_ONLY:
+      std::snprintf(text, size_t(size),
+                    "a udev rule can give it to a group: GROUP=\"dialout\", MODE=\"0660\"");
+      return;
+    case ACCESS_UNKNOWN: return;
+  }
+}
+
 static int fail(const char* device, int error) {
-  std::snprintf(reason, sizeof reason, "%s: %s", device, std::strerror(error));
+  char why[200];
+  serial_open_reason(device, error, why, sizeof why);
+  std::snprintf(reason, sizeof reason, "%s: %s", device, why);
+  serial_open_fix(device, error, fix, sizeof fix);
   return -1;
 }
 
@@ -62,7 +154,7 @@ static int set_line(int fd, uint32_t bps) {
 
 int serial_open(int port) {
   serial_close();
-  reason[0] = 0;
+  reason[0] = fix[0] = 0;
   if (port < 0 || port > 1 || !ports[port][0]) {
     int n = port + 1;
     std::snprintf(reason, sizeof reason, "COM%d: no serial device is set (--com%d DEV, or com%d in [ports])",

@@ -162,6 +162,31 @@ void move_to(Renderer* r, const uint8_t* page, int tx, int ty) {
 
 }  // namespace
 
+size_t renderer_palette(const Renderer* r, char* out) {
+  if (r->mode != RENDER_16) return 0;
+  static const char hex[] = "0123456789abcdef";
+  size_t n = 0;
+  auto put_text = [&](const char* s) {
+    while (*s) out[n++] = *s++;
+  };
+  put_text("\x1b]4");
+  for (int pc = 0; pc < 16; pc++) {
+    int sgr = sgr_colour[pc & 7] + (pc & 8);
+    uint32_t c = palette[pc];
+    put_text(";");
+    if (sgr >= 10) out[n++] = '1';
+    out[n++] = char('0' + sgr % 10);
+    put_text(";rgb:");
+    for (int shift = 16; shift >= 0; shift -= 8) {
+      out[n++] = hex[c >> (shift + 4) & 15];
+      out[n++] = hex[c >> shift & 15];
+      if (shift) out[n++] = '/';
+    }
+  }
+  put_text("\x1b\\");
+  return n;
+}
+
 void renderer_reset(Renderer* r, RenderMode mode) {
   r->mode = mode;
   r->valid = false;

@@ -9,7 +9,7 @@
 #include "host/video.hpp"
 
 enum RenderMode : uint8_t {
-  RENDER_16,         // the 16 SGR colours (90-97 and 100-107 for the bright ones)
+  RENDER_16,         // the 16 SGR colours (90-97 for the bright ones), given the VGA palette
   RENDER_TRUECOLOR,  // the VGA palette as 24-bit SGR
   RENDER_MONO,       // no colours: bold, underline, reverse
 };
@@ -34,6 +34,14 @@ struct Renderer {
   size_t len;
   char out[RENDER_MAX_BYTES];  // the bytes of the last frame
 };
+
+// The palette of RENDER_16: OSC 4 that gives the terminal's 16 colours the VGA colours the SGR
+// colours stand for (its own palette leaves light gray near white, brown yellow). Writes it into
+// out (PALETTE_MAX_BYTES) and returns its length; 0 in the other modes, which need none.
+constexpr size_t PALETTE_MAX_BYTES = 16 * 22 + 8;
+size_t renderer_palette(const Renderer* r, char* out);
+// Gives the terminal its own palette back (OSC 104).
+constexpr char PALETTE_RESET[] = "\x1b]104\x1b\\";
 
 // Forgets what the terminal shows: the next frame clears it and draws every cell.
 void renderer_reset(Renderer* r, RenderMode mode);

@@ -52,6 +52,7 @@ void tty_enter() {
   tty_active = 1;
   tcsetattr(TTY_IN, TCSAFLUSH, &tty.raw);
   tty_write(enter_modes, sizeof enter_modes - 1);
+  tty_write(tty.palette, tty.palette_len);
   if (tty.kitty) tty_write(enter_kitty, sizeof enter_kitty - 1);
 }
 
@@ -65,6 +66,7 @@ void tty_resume() {
   tcsetattr(TTY_IN, TCSAFLUSH, &tty.raw);
   tty_write(leave_screen, sizeof leave_screen - 1);
   tty_write(enter_modes, sizeof enter_modes - 1);
+  tty_write(tty.palette, tty.palette_len);
   if (tty.kitty) {
     tty_write(pop, sizeof pop - 1);
     tty_write(enter_kitty, sizeof enter_kitty - 1);
@@ -76,6 +78,7 @@ void tty_leave() {
   if (!tty_active) return;
   if (tty.kitty) tty_write(leave_kitty, sizeof leave_kitty - 1);
   tty_write(leave_modes, sizeof leave_modes - 1);
+  if (tty.palette_len) tty_write(PALETTE_RESET, sizeof PALETTE_RESET - 1);
   tcsetattr(TTY_IN, TCSADRAIN, &tty.saved);
   tty_active = 0;
 }
@@ -195,6 +198,8 @@ static bool env_is(const char* name, const char* value) {
   return v && strcmp(v, value) == 0;
 }
 
+void term_describe(const TermOptions& options) { tty.options = options; }
+
 int term_open(const TermOptions& options) {
   if (tty.opened) return 0;
   if (!isatty(TTY_IN) || !isatty(TTY_OUT)) {
@@ -216,6 +221,7 @@ int term_open(const TermOptions& options) {
                     : env_is("COLORTERM", "truecolor") || env_is("COLORTERM", "24bit") ? RENDER_TRUECOLOR
                                                                                        : RENDER_16;
   renderer_reset(&tty.renderer, mode);
+  tty.palette_len = env_is("TERM", "linux") ? 0 : renderer_palette(&tty.renderer, tty.palette);
   key_decoder_reset(&tty.decoder, false);
   key_queue_reset(&tty.keys);
   std::memset(tty.page, 0, sizeof tty.page);

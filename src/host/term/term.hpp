@@ -9,6 +9,8 @@ struct TermOptions {
   int diskettes;     // drives A: and B: mapped (for the equipment word)
 };
 
+// The machine the equipment word describes, without touching the terminal (the command line).
+void term_describe(const TermOptions& options);
 // Raw mode, alternate screen, keyboard protocol detection, signal handlers.
 // Returns 0, or -1 when standard input/output is not a terminal (message on stderr).
 int term_open(const TermOptions& options);

@@ -32,6 +32,11 @@ struct Tty {
   int cursor_start, cursor_end;
   bool speaker_on;
 
+  // The VGA palette for the 16 colours, sent with our modes and taken back with them; empty when
+  // the terminal needs none (true colour, no colours, the Linux console whose palette is VGA's).
+  char palette[PALETTE_MAX_BYTES];
+  size_t palette_len;
+
   KeyDecoder decoder;
   KeyQueue keys;
   Renderer renderer;

@@ -112,7 +112,7 @@ int window_open(const WindowOptions& options, std::string& error) {
   win.repaint = true;
   win.visible = true;
   frontend =
-      FrontendHooks{win_show_page, win_before_shell, win_after_shell, win_shell_terminal, win_wait_shell};
+      FrontendHooks{win_refresh, win_before_shell, win_after_shell, win_shell_terminal, win_wait_shell};
   win.opened = true;
   atexit(window_close);
   win_show_page();

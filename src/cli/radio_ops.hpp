@@ -1,0 +1,22 @@
+#pragma once
+// The command line's radio operations, on the exchanges the screens use: the same bytes on the
+// wire, the same silence limits. Each opens the link, does its work and closes it; each returns
+// 0, or 1 after a message on stderr.
+#include <cstdint>
+#include <string>
+
+#include "model/model_state.hpp"
+
+extern bool cli_quiet;  // no progress bar
+
+// The port of the settings file, or "COM1", "COM2" or a device path (which becomes COM1).
+int choose_port(const std::string& port);
+// Reads the whole radio. verify: reads it again and re-reads each block that differs until two
+// reads agree (at most three times).
+int read_radio(uint8_t image[IMAGE_SIZE], bool verify);
+// Writes the image up to 0x3D7 with the checks of the screen's write (force: a radio of another
+// model, or one whose model is not set, is written all the same). backup: the radio's contents
+// are saved first. verify: read back and compared.
+int write_radio(const uint8_t image[IMAGE_SIZE], bool force, bool backup, bool verify);
+// Set by Ctrl+C: the operation stops at the next block.
+bool cli_interrupted();

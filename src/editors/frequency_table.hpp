@@ -1,0 +1,3 @@
+#pragma once
+// The RF Frequency Table editor: the 15 frequencies channels take, each with its channel step.
+void run_frequency_table();

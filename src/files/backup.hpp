@@ -1,0 +1,14 @@
+#pragma once
+// A backup of every read: the image read, saved as a new data file with a DOS 8.3 name that sorts
+// by time (YYMMDDnn.DAT, nn counting 00..ZZ within the day) and never replaces another, in
+// A:\VRC38T\BACKUP (created on demand) or the host directory of [backup] directory.
+#include <cstddef>
+#include <cstdint>
+
+// The host directory of [backup] directory; "" for the default.
+void set_backup_directory(const char* host_dir);
+// Saves the image: 0 with the file's host path in path, or -1 with errno set (ENOSPC: the disk
+// is full; EROFS, EACCES, EPERM: it may not be written).
+int save_backup(const uint8_t* image, char* path, size_t size);
+// After a read on the screens: the backup, and the disk-full or critical-error box when it fails.
+void backup_after_read();

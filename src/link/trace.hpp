@@ -1,0 +1,13 @@
+#pragma once
+// The serial trace (--trace FILE), for bug reports: the open, the line settings and the close of
+// the port, and every byte sent (>) and received (<) with its time since the port was opened, a
+// burst to a line in hexadecimal and printable ASCII. The maker word is written as
+// "<maker word>", never its letters.
+#include <cstdint>
+
+// Appends to the file from now on: 0, or -1 (errno tells why).
+int trace_start(const char* path);
+void trace_stop();
+void trace_event(const char* what);  // a line of its own; "open ..." restarts the time
+void trace_byte(char direction, uint8_t b);
+void trace_secret(int n);  // the next n bytes sent are the maker word

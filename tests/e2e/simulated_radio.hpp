@@ -1,0 +1,33 @@
+#pragma once
+// ht880-sim on a new pseudo-terminal, with its EEPROM in a file of a temporary directory; and the
+// real vrc38t run as a command (no terminal), its output and status taken.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct SimulatedRadio {
+  pid_t pid = -1;
+  std::string device;  // the pty the programmer opens
+  std::string dir;
+  std::string eeprom;  // its EEPROM file, saved on every change
+
+  // options: more of ht880-sim's ("--silent-after", "500").
+  explicit SimulatedRadio(const std::string& image, const std::vector<std::string>& options = {});
+  ~SimulatedRadio();
+  SimulatedRadio(const SimulatedRadio&) = delete;
+  SimulatedRadio& operator=(const SimulatedRadio&) = delete;
+};
+
+struct Ran {
+  int status = -1;  // the exit status, -1 when it did not end by itself within the deadline
+  std::string out, err;
+};
+// Runs the binary with the arguments in cwd, with env added to the environment; stdin is
+// /dev/null and stdout and stderr are pipes (so no terminal is attached).
+Ran run_program(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
+                const std::vector<std::pair<std::string, std::string>>& env = {});
+
+}  // namespace e2e

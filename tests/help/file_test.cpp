@@ -1,0 +1,250 @@
+// The help file: reading it in text mode, cutting it into pages, the failures of the loading,
+// and the help file that comes with the program.
+#include <filesystem>
+#include <string>
+
+#include "help/help_index.hpp"
+#include "help/help_fixture.hpp"
+#include "host/config.hpp"
+#include "host/files.hpp"
+
+using namespace harness;
+
+namespace {
+
+std::string padded(const std::string& s, size_t width) { return s + std::string(width - s.size(), ' '); }
+
+struct HelpFile : HelpFixture {
+  // The help shows the error box with its text on row 11.
+  static bool error_shown(const std::string& text) { return row(11).find(text) != std::string::npos; }
+};
+
+TEST_F(HelpFile, ReadsInTextModeCrLfAsLfAndCtrlZEndsTheFile) {
+  std::string file = help_file({{"Page 0", {}}, {"Page 1", {}}, {"Lines", {}}});
+  // A lone CR stays; a CR LF pair becomes one line end; nothing after Ctrl-Z is read.
+  file +=
+      "first\rsecond\r\nthird\r\n\x1A"
+      "after\r\n";
+  file += std::string("\0Lost\r\n\r\nlost\r\n", 16);
+  install(file);
+  open_help(122, 2);
+  EXPECT_EQ(text(5, 8, 9), "< Lines >");
+  EXPECT_EQ(topic_line(0), padded("first\rsecond", 69));
+  EXPECT_EQ(topic_line(1), padded("third", 69));
+  EXPECT_EQ(topic_line(2), std::string(69, ' '));
+  EXPECT_EQ(g.help.page_count, 3);
+  EXPECT_EQ(help_line_count(2), 2);
+}
+
+TEST_F(HelpFile, ACrLfAcrossTwoReadsIsStillOneLineEnd) {
+  // The loader reads 4096 bytes at a time: the first line of page 2 ends on a CR at the last byte
+  // of the first read.
+  std::string file = help_file({{"Page 0", {}}, {"Page 1", {}}, {"T", {}}});
+  file += std::string(4095 - file.size(), 'a');
+  file += "\r\nb\r\n";
+  ASSERT_EQ(file[4095], '\r');
+  install(file);
+  open_help(122, 2);
+  EXPECT_EQ(help_line_count(2), 2);
+  EXPECT_EQ(topic_line(1), padded("b", 69));
+}
+
+TEST_F(HelpFile, SkipsWhatStandsBeforeTheFirstNulAndTheByteAfterATitle) {
+  std::string file = "no page here\r\n";
+  file += std::string("\0General Help\r\n\r\n", 17);
+  file += std::string("\0Keyboard Help\r\n\r\n", 18);
+  file += std::string("\0Third\r\nXfirst\r\nsecond\r\n", 24);  // no empty line: the X goes
+  install(file);
+  open_help(122, 2);
+  EXPECT_EQ(text(5, 8, 9), "< Third >");
+  EXPECT_EQ(topic_line(0), padded("first", 69));
+  EXPECT_EQ(topic_line(1), padded("second", 69));
+}
+
+TEST_F(HelpFile, PagesBeyondTheHundredAndTwentiethAreIgnored) {
+  std::vector<HelpPageText> pages = plain_pages(121);
+  install(pages);
+  open_help(122, 119);
+  EXPECT_EQ(text(5, 8, 12), "< Page 119 >");
+  EXPECT_EQ(topic_line(0), padded("text of page 119", 69));
+  EXPECT_EQ(g.help.page_count, 120);
+  key(KEY_ESC);
+  g.screen.help_topic = 120;
+  key(KEY_F1);
+  EXPECT_EQ(text(5, 8, 5), "<  >\xCD");  // an empty page
+  EXPECT_EQ(topic_line(0), std::string(69, ' '));
+}
+
+TEST_F(HelpFile, ATitleIsCutToFortyCharacters) {
+  std::vector<HelpPageText> pages = plain_pages();
+  std::string title40 = "A title of forty characters, then more.";
+  title40 += "!";
+  ASSERT_EQ(title40.size(), 40u);
+  pages[21].title = title40 + "X";
+  install(pages);
+  open_help(122, 21);
+  EXPECT_EQ(text(5, 8, 45), "< " + title40 + " >\xCD");
+  EXPECT_EQ(topic_line(0), padded("text of page 21", 69));
+}
+
+TEST_F(HelpFile, LineCountsLeaveEveryTwentyFirstLineOfTheFullScreenPagesForASeparator) {
+  struct Case {
+    int page, lines, counted;
+  } cases[] = {
+      {0, 20, 20}, {0, 21, 22}, {1, 40, 41}, {1, 41, 43}, {1, 42, 44}, {2, 21, 21}, {2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page) + ": " + std::to_string(c.lines));
+    std::vector<HelpPageText> pages = plain_pages(3);
+    pages[c.page].lines = numbered_lines(c.lines);
+    install(pages);
+    g.help.load_due = 1;
+    open_help(122, 2);
+    EXPECT_EQ(help_line_count(c.page), c.counted);
+    key(KEY_ESC);
+  }
+}
+
+TEST_F(HelpFile, OnlyTheFirst64000BytesAreRead) {
+  // Page 2 runs over the limit; page 3 after it is not read. CR LF pairs count as one byte.
+  std::string file = help_file(plain_pages(2));
+  file += std::string("\0Long\r\n\r\n", 9);
+  int line = 0;
+  while (file.size() < 80000) file += "line " + std::to_string(++line) + "\r\n";
+  file += std::string("\0Lost\r\n\r\n", 9);
+  install(file);
+  open_help(122, 2);
+  EXPECT_EQ(g.help.size, 64000);
+  EXPECT_EQ(g.help.page_count, 3);
+  key(KEY_END);
+  // The last whole line ends before byte 64000; what stands after it is the cut line, which has
+  // no line end and so is not counted.
+  std::string last = trim(topic_line(5));
+  EXPECT_EQ(last.substr(0, 5), "line ");
+  int last_number = std::stoi(last.substr(5));
+  EXPECT_GT(last_number, 5000);
+  EXPECT_LT(last_number, line);
+  EXPECT_EQ(help_line_count(2), last_number);
+}
+
+TEST_F(HelpFile, AMissingFileIsReportedAndTheNextF1TriesAgainOnTheHelpPathOfThen) {
+  open_help(122, 21);
+  EXPECT_TRUE(error_shown("Help file not found. Press any key.")) << screen();
+  EXPECT_EQ(g.help.load_due, 1);
+  key(KEY_ENTER);
+  EXPECT_TRUE(dots_screen()) << screen();
+  EXPECT_EQ(g.screen.menu_path, 122);
+  EXPECT_EQ(g.screen.help_topic, 21);
+
+  // Another help path, where the file is.
+  write_host_file(drive_path('A') + "/OTHER/VRC38T.HLP", help_file(plain_pages()));
+  snprintf(g.frame.help_path, sizeof g.frame.help_path, "A:\\OTHER");
+  key(KEY_F1);
+  EXPECT_EQ(text(5, 8, 11), "< Page 21 >");
+  EXPECT_EQ(g.help.load_due, 0);
+}
+
+TEST_F(HelpFile, AnEmptyFileIsReportedAsNotFound) {
+  for (const char* bytes : {"",
+                            "\x1A"
+                            "after a Ctrl-Z"}) {
+    install(bytes);
+    open_help(122, 21);
+    EXPECT_TRUE(error_shown("Help file not found. Press any key.")) << screen();
+    key(KEY_ENTER);
+    EXPECT_TRUE(dots_screen()) << screen();
+    EXPECT_EQ(g.help.load_due, 1);
+    stop();
+  }
+}
+
+TEST_F(HelpFile, ACriticalErrorIsReported) {
+  snprintf(g.frame.help_path, sizeof g.frame.help_path, "B:\\VRC38T");  // drive B is not mapped
+  open_help(122, 21);
+  EXPECT_TRUE(error_shown("Disk not inserted. Press any key.")) << screen();
+  EXPECT_EQ(beeps(), 2);
+  key(KEY_ENTER);
+  EXPECT_TRUE(dots_screen()) << screen();
+  EXPECT_EQ(critical_error(), 0);
+  EXPECT_EQ(g.help.load_due, 1);
+}
+
+TEST_F(HelpFile, WithoutTheHelpBufferF1DoesNothing) {
+  install(plain_pages());
+  release_help_buffer();
+  open_help(122, 21);
+  EXPECT_TRUE(dots_screen()) << screen();
+  EXPECT_EQ(beeps(), 0);
+  EXPECT_EQ(g.screen.command, CMD_HANDLED);
+}
+
+TEST_F(HelpFile, TheFileIsReadOnceARun) {
+  install(plain_pages());
+  open_help(122, 21);
+  EXPECT_EQ(topic_line(0), padded("text of page 21", 69));
+  key(KEY_ESC);
+  std::vector<HelpPageText> changed = plain_pages();
+  changed[21].lines = {"changed"};
+  install(changed);
+  snprintf(g.frame.help_path, sizeof g.frame.help_path, "A:\\NOWHERE");
+  key(KEY_F1);
+  EXPECT_EQ(topic_line(0), padded("text of page 21", 69));
+}
+
+// The help file that comes with the program, as its users read it.
+TEST_F(HelpFile, TheProgramsHelpFileHasEveryPageAsItsIndexLeadsToIt) {
+  std::string bytes = read_host_file(bundled_help_file());
+  ASSERT_FALSE(bytes.empty()) << bundled_help_file();
+  // CR LF line ends throughout, and no Ctrl-Z but perhaps the last byte.
+  for (size_t i = 0; i < bytes.size(); i++) {
+    if (bytes[i] == '\n') {
+      ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "a bare LF at byte " << i;
+    }
+    if (bytes[i] == '\x1A') {
+      ASSERT_EQ(i, bytes.size() - 1) << "a Ctrl-Z inside the file";
+    }
+  }
+  install(bytes);
+  ASSERT_EQ(load_help_file(), 0);
+  ASSERT_EQ(g.help.page_count, 50);
+
+  // Each title is the index entry that leads to the page; page 26 has none.
+  std::string titles[50];
+  for (int i = 0; i < help_list_count; i++) {
+    const HelpList& list = help_lists[i];
+    for (int k = 0; k < list.count; k++)
+      if (list.entries[k].kind != HELP_LIST) titles[list.entries[k].target] = list.entries[k].name;
+  }
+  for (int p = 0; p < 50; p++) {
+    if (p == 26) {
+      EXPECT_STRNE(help_page_title(p), "") << p;
+    } else {
+      EXPECT_EQ(help_page_title(p), titles[p]) << p;
+    }
+  }
+
+  // General Help and Keyboard Help run over several screens; every other page fits the six
+  // lines of the topic window. No line is wider than its window; no tab or control character
+  // but the arrows stands in a line.
+  for (int p = 0; p < 50; p++) {
+    SCOPED_TRACE(help_page_title(p));
+    int32_t lines = help_line_count(p);
+    bool full = p < FULL_SCREEN_PAGES;
+    if (full) {
+      EXPECT_GE(lines / SCREEN_LINES, 3);
+    } else {
+      EXPECT_TRUE(lines >= 1 && lines <= 6) << lines;
+    }
+    size_t width = full ? 76 : 69;
+    int32_t text_lines = full ? lines - lines / SCREEN_LINES : lines;
+    for (int32_t k = 0; k < text_lines; k++) {
+      const char* start = help_text_line(p, k);
+      std::string line(start, strcspn(start, "\n"));
+      EXPECT_LE(line.size(), width) << line;
+      for (char c : line) EXPECT_TRUE(uint8_t(c) >= 0x20 || c == '\x18' || c == '\x19') << line;
+    }
+    EXPECT_STREQ(help_text_line(p, text_lines), "") << "text after the last line end";
+  }
+}
+
+}  // namespace

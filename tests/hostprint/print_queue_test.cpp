@@ -1,0 +1,159 @@
+// The printer's destinations for real: a private CUPS server and files.
+#include "host/posix/print_queue.hpp"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/private_cups.hpp"
+
+namespace fs = std::filesystem;
+using private_cups::read_text;
+
+namespace {
+
+// Every byte value, a printer's control bytes among them.
+std::string all_bytes() {
+  std::string s = "VRC-38T\n\r\f";
+  for (int i = 0; i < 256; i++) s += char(i);
+  s += std::string("\0\0\r\r\f\xFF\xFF\n", 8);
+  return s;
+}
+
+int print(const char* destination, const std::string& bytes) {
+  return destination_print(destination, bytes.data(), bytes.size(), nullptr);
+}
+
+// libcups takes its server from CUPS_SERVER; it reads it again after cupsSetServer(nullptr).
+void use_server(const std::string& socket) {
+  setenv("CUPS_SERVER", socket.c_str(), 1);
+  cupsSetServer(nullptr);
+}
+
+struct Cups : ::testing::Test {
+  static inline private_cups::Server* server = nullptr;
+  static void SetUpTestSuite() {
+    // The default destination is the server's, not one a user set for themselves.
+    unsetenv("LPDEST");
+    unsetenv("PRINTER");
+    if (!private_cups::cupsd_installed()) return;
+    server = new private_cups::Server;
+    std::string error = server->start();
+    if (!error.empty()) {
+      delete server;
+      server = nullptr;
+      FAIL() << error;
+    }
+    setenv("HOME", server->dir.c_str(), 1);  // no lpoptions of the user's
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    if (!private_cups::cupsd_installed()) GTEST_SKIP() << private_cups::CUPSD << " is not installed";
+    ASSERT_NE(server, nullptr);
+    use_server(server->socket);
+  }
+};
+
+TEST_F(Cups, BytesArriveUnchangedAsOneRawJob) {
+  std::string bytes = all_bytes();
+  for (const char* destination : {"cups:pass", "cups"}) {  // by name and as the default
+    ASSERT_EQ(print(destination, bytes), 0) << destination << "\n" << server->log();
+    EXPECT_TRUE(read_text(server->device_file("pass")) == bytes) << destination;
+  }
+}
+
+TEST_F(Cups, ReadyOnlyForAQueueThatExistsRunsAndAccepts) {
+  struct {
+    const char* destination;
+    bool ready;
+  } cases[] = {
+      {"cups", true},          {"cups:pass", true},       {"cups:abort", true}, {"cups:nosuch", false},
+      {"cups:stopped", false}, {"cups:rejecting", false}, {"cups:", false},     {"lpt1", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(destination_ready(c.destination), c.ready) << c.destination;
+}
+
+TEST_F(Cups, AJobTheServerAbortsFailsAndIsNotLeftQueued) {
+  EXPECT_EQ(print("cups:abort", all_bytes()), -1);
+  cups_job_t* jobs = nullptr;
+  int n = cupsGetJobs(&jobs, "abort", 0, CUPS_WHICHJOBS_ACTIVE);
+  cupsFreeJobs(n, jobs);
+  EXPECT_EQ(n, 0);
+  // The queue is still there for the next job.
+  EXPECT_TRUE(destination_ready("cups:abort"));
+}
+
+TEST_F(Cups, JobsForAQueueThatCannotPrintFail) {
+  for (const char* destination : {"cups:nosuch", "cups:rejecting"})
+    EXPECT_EQ(print(destination, "x"), -1) << destination;
+}
+
+TEST_F(Cups, NoServerIsNotReady) {
+  use_server(server->dir + "/nothing-here.sock");
+  EXPECT_FALSE(destination_ready("cups"));
+  EXPECT_FALSE(destination_ready("cups:pass"));
+  EXPECT_EQ(print("cups:pass", "x"), -1);
+}
+
+struct Files : ::testing::Test {
+  std::string dir;
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "vrc38t-printfile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+TEST_F(Files, JobsAreAppendedUnchanged) {
+  std::string path = dir + "/print.txt", destination = "file:" + path;
+  EXPECT_TRUE(destination_ready(destination.c_str()));
+  std::string bytes = all_bytes();
+  EXPECT_EQ(print(destination.c_str(), bytes), 0);
+  EXPECT_EQ(print(destination.c_str(), "second"), 0);
+  EXPECT_TRUE(read_text(path) == bytes + "second");
+}
+
+TEST_F(Files, AFileThatCannotBeWrittenIsNotReady) {
+  std::string missing = "file:" + dir + "/no-such-directory/print.txt";
+  EXPECT_FALSE(destination_ready(missing.c_str()));
+  EXPECT_EQ(print(missing.c_str(), "x"), -1);
+  std::string directory = "file:" + dir;
+  EXPECT_FALSE(destination_ready(directory.c_str()));
+}
+
+TEST_F(Files, AWriteThatFailsFailsTheJob) {
+  // /dev/full opens, and every write to it fails.
+  ASSERT_TRUE(destination_ready("file:/dev/full"));
+  EXPECT_EQ(print("file:/dev/full", all_bytes()), -1);
+}
+
+TEST_F(Files, AReaderThatGoesAwayFailsTheJobAndNotTheProgram) {
+  std::string fifo = dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The reader takes one byte and leaves; the rest of the job finds no reader (EPIPE, and
+  // SIGPIPE, which must not end the program).
+  std::thread reader([&] {
+    int fd = open(fifo.c_str(), O_RDONLY);
+    char c;
+    if (fd >= 0 && read(fd, &c, 1) == 1) close(fd);
+  });
+  std::string destination = "file:" + fifo;
+  EXPECT_EQ(print(destination.c_str(), std::string(1 << 20, 'x')), -1);
+  reader.join();
+}
+
+}  // namespace
