@@ -183,10 +183,11 @@ TEST(ConsoleFont, TheSystemFontHasEveryCharacter) {
   EXPECT_EQ(f.height, 16);
   EXPECT_EQ(f.missing, 0);
   for (int y = 0; y < 16; y++) EXPECT_EQ(f.glyphs[0xDB][y], 0xFF);  // the full block
-  for (int y = 0; y < 16; y++) EXPECT_EQ(f.glyphs[' '][y], 0);
+  for (int y = 0; y < 16; y++) EXPECT_EQ(f.glyphs[0x20][y], 0);
 }
 
-// A font of two dots a line: the left dot of glyph 'L' on every line, both edge dots of 0xC4.
+// A font of a few dots: the left dot of glyph 'L' on every line, the right one of 'R', both edge
+// dots of 0xC4.
 struct RasterFixture : ::testing::Test {
   ConsoleFont font{};
   std::vector<uint32_t> pixels;
@@ -197,9 +198,9 @@ struct RasterFixture : ::testing::Test {
   void SetUp() override {
     font.height = 16;
     for (int y = 0; y < 16; y++) {
-      font.glyphs['L'][y] = 0x80;
+      font.glyphs[uint8_t('L')][y] = 0x80;
       font.glyphs[0xC4][y] = 0x81;
-      font.glyphs['R'][y] = 0x01;
+      font.glyphs[uint8_t('R')][y] = 0x01;
     }
     for (int i = 0; i < SCREEN_COLS * SCREEN_ROWS; i++) page[i * 2 + 1] = 0x07;
     setup(1);
