@@ -358,35 +358,39 @@ std::vector<Tone> tones_in(const std::string& raw) {
 TEST(Window, WithoutATerminalGoToDosSaysSoWithTwoBeepsOfTheirPitchAndLength) {
   Server x;
   NEED_XVFB(x);
-  Launch l;
-  l.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "audio.raw"}};
-  Program p(x, l);
-  ASSERT_NO_FATAL_FAILURE(to_main_screen(p));
-  p.key("Alt_L");
-  ASSERT_TRUE(p.wait_text("Go to dos"));
-  p.key("g");
-  ASSERT_TRUE(p.wait_text("Can not go to DOS."));
-  const int rate = 48000;
-  std::string raw;
-  std::vector<Tone> tones;
-  for (int i = 0; i < 2000; i++) {  // until the second beep and some silence after it are written
-    raw = xwin::read_file(p.cwd() + "/audio.raw");
-    tones = tones_in(raw);
-    if (tones.size() >= 2 && raw.size() / 2 > tones[1].start + tones[1].length + rate / 10) break;
-    usleep(10000);
+  for (bool device : {true, false}) {  // without an audio device the beeps are silent
+    Launch l;
+    if (device) l.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "audio.raw"}};
+    Program p(x, l);
+    ASSERT_NO_FATAL_FAILURE(to_main_screen(p));
+    p.key("Alt_L");
+    ASSERT_TRUE(p.wait_text("Go to dos"));
+    p.key("g");
+    ASSERT_TRUE(p.wait_text("Can not go to DOS."));
+    if (device) {
+      const int rate = 48000;
+      std::string raw;
+      std::vector<Tone> tones;
+      for (int i = 0; i < 2000; i++) {  // until the second beep and some silence after it are written
+        raw = xwin::read_file(p.cwd() + "/audio.raw");
+        tones = tones_in(raw);
+        if (tones.size() >= 2 && raw.size() / 2 > tones[1].start + tones[1].length + rate / 10) break;
+        usleep(10000);
+      }
+      ASSERT_EQ(tones.size(), 2u) << raw.size() << " bytes of samples";
+      const double tick_ms = 65536 * 1000.0 / 1193180;
+      auto ms = [&](size_t samples) { return samples * 1000.0 / rate; };
+      const double late = 25;  // still far from a tick more or less
+      EXPECT_GT(ms(tones[0].length), tick_ms - late);
+      EXPECT_LT(ms(tones[0].length), 2 * tick_ms + late);
+      EXPECT_NEAR(ms(tones[1].start - tones[0].start - tones[0].length), tick_ms, late);
+      EXPECT_NEAR(ms(tones[1].length), 2 * tick_ms, late);
+      EXPECT_NEAR(tones[1].crossings / 2.0 / (tones[1].length / double(rate)), 1000.0, 15);
+    }
+    p.key("Return");  // the box's "Press any key."
+    ASSERT_TRUE(p.wait_row(24, MAIN));
+    ASSERT_NO_FATAL_FAILURE(exit_program(p));
   }
-  ASSERT_EQ(tones.size(), 2u) << raw.size() << " bytes of samples";
-  const double tick_ms = 65536 * 1000.0 / 1193180;
-  auto ms = [&](size_t samples) { return samples * 1000.0 / rate; };
-  const double late = 25;  // still far from a tick more or less
-  EXPECT_GT(ms(tones[0].length), tick_ms - late);
-  EXPECT_LT(ms(tones[0].length), 2 * tick_ms + late);
-  EXPECT_NEAR(ms(tones[1].start - tones[0].start - tones[0].length), tick_ms, late);
-  EXPECT_NEAR(ms(tones[1].length), 2 * tick_ms, late);
-  EXPECT_NEAR(tones[1].crossings / 2.0 / (tones[1].length / double(rate)), 1000.0, 15);
-  p.key("Return");  // the box's "Press any key."
-  ASSERT_TRUE(p.wait_row(24, MAIN));
-  ASSERT_NO_FATAL_FAILURE(exit_program(p));
 }
 
 // Started from a terminal, Go to dos runs the user's shell there while the window says to type
