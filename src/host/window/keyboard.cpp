@@ -56,7 +56,8 @@ static void text_input(const char* text) {
     cp &= more ? 0x3Fu >> more : 0x7Fu;
     for (; more > 0 && (*p & 0xC0) == 0x80; more--) cp = cp << 6 | (*p++ & 0x3F);
     if (win.text_mode == TEXT_DROPPED) continue;
-    if (win.text_mode == TEXT_OF_KEY && win.last_down.key && cp == win.last_down.base)
+    uint32_t lower = cp >= 'A' && cp <= 'Z' ? cp - 'A' + 'a' : cp;  // Shift with it changes nothing
+    if (win.text_mode == TEXT_OF_KEY && win.last_down.key && lower == win.last_down.base)
       put_key(win.last_down.key);
     else
       put_key(key_for_text(cp));
