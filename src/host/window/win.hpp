@@ -60,8 +60,9 @@ int64_t win_next_paint_ms(int64_t now);
 // The window changed size or was shown again.
 void win_resized();
 void win_toggle_fullscreen();
-// Takes SDL's waiting events without waiting; one event already taken is handled first.
+// One of SDL's events: keys into the keyboard buffer, the window's changes.
 void win_handle_event(const SDL_Event& e);
+// Takes SDL's waiting events without waiting.
 void win_read_events();
 // Puts a change of the shift flags into the keyboard buffer (nothing when they are as they were).
 void win_put_shift(int flags);
