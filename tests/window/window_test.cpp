@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "host/window/raster.hpp"
 #include "window/x_window.hpp"
 
 namespace {
@@ -249,6 +251,83 @@ TEST(Window, CellsAreTheFontsGlyphsInTheirColoursAtEveryScale) {
       EXPECT_EQ(s.pixel(1479, 849), 0u);
     }
   }
+}
+
+// The scan lines of a cell that show the cursor: those all in the foreground where the glyph of
+// ch in attr has background dots; -1, -1 when none (the cursor's off phase).
+std::pair<int, int> cursor_lines_in(const Shot& s, int col, int row, uint8_t ch, uint8_t attr) {
+  int first = -1, last = -1;
+  for (int y = 0; y < s.font->height; y++) {
+    bool all_fg = true;
+    for (int dx = 0; dx < 9; dx++)
+      all_fg = all_fg && s.dot(col, row, dx, y) == int64_t(VGA_PALETTE[attr & 0x0F]);
+    unsigned bits = unsigned(s.font->glyphs[ch][y]) << 1;
+    if (all_fg && bits != 0x1FE) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  }
+  return {first, last};
+}
+
+// The line editor's cursor blinks at the VGA's rate in the shapes the program sets: a block while
+// it overwrites, an underline of the cell's last two lines while it inserts.
+TEST(Window, TheCursorBlinksInTheProgramsShapes) {
+  Server x;
+  NEED_XVFB(x);
+  Program p(x);
+  ASSERT_NO_FATAL_FAILURE(to_main_screen(p));
+  p.key("Alt_L");
+  ASSERT_TRUE(p.wait_text("save As"));
+  p.key("a");
+  ASSERT_TRUE(p.wait_text("Drive & Path : "));
+  const int col = 33, row = 5;  // on the A of A:\\VRC38T\\DATA
+  struct {
+    const char* key;
+    std::pair<int, int> shape;
+    uint8_t attr;
+  } steps[] = {
+      {"", {1, 15}, 0x07},         // shown, overwriting: gray on black
+      {"Insert", {14, 15}, 0x70},  // editing, inserting: the input colour
+  };
+  for (const auto& step : steps) {
+    if (*step.key) p.key(step.key);
+    // Shots until the cursor has come and gone a few times (the first shots may still show the
+    // field before the key).
+    int on = 0, off = 0, changes = 0, wrong = 0;
+    bool last_on = false;
+    auto t = std::chrono::steady_clock::now();
+    double first_change_ms = 0, last_change_ms = 0;
+    for (int i = 0; i < 400 && changes < 4; i++, usleep(15000)) {
+      Shot s = p.shot();
+      std::pair<int, int> lines = cursor_lines_in(s, col, row, 'A', step.attr);
+      bool now_on = lines.first >= 0;
+      if (on + off == 0 &&
+          ((now_on && lines != step.shape) || (!now_on && s.mismatches(col, row, 'A', step.attr))))
+        continue;
+      if ((now_on && lines != step.shape) || (!now_on && s.mismatches(col, row, 'A', step.attr) != 0)) {
+        wrong++;  // neither the cursor's shape nor the cell as it is
+        continue;
+      }
+      if (on + off > 0 && now_on != last_on) {
+        double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+        if (changes++ == 0) first_change_ms = at;
+        last_change_ms = at;
+      }
+      last_on = now_on;
+      (now_on ? on : off)++;
+    }
+    EXPECT_EQ(changes, 4) << step.key;
+    // Three phases of 8 frames at 70 Hz (343 ms) between the first change seen and the fourth:
+    // not faster, and not much slower than the shots can follow.
+    EXPECT_GT(last_change_ms - first_change_ms, 250) << step.key;
+    EXPECT_LT(last_change_ms - first_change_ms, 1500) << step.key;
+    EXPECT_GE(on, 2) << step.key;
+    EXPECT_GE(off, 2) << step.key;
+    EXPECT_EQ(wrong, 0) << step.key;
+  }
+  p.key("Escape");
+  ASSERT_NO_FATAL_FAILURE(exit_program(p));
 }
 
 // Closing the window asks as F3 does: Cancel goes on, Ok ends the program with its settings.
