@@ -44,7 +44,7 @@ struct Launch {
   std::vector<std::pair<std::string, std::string>> env;  // set in the program's environment
   std::vector<std::string> unset;                        // removed from it
   // Files written before the program starts, by path within the test's temporary directory
-  // ("cwd/VRC38T.BK", "config/vrc38t/vrc38t.toml"), with their bytes.
+  // ("config/vrc38t/VRC38T.BK", "cwd/X.TXT"), with their bytes.
   std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::string> dirs;  // directories made before it starts, by path as above
   int cols = 80, rows = 25;
@@ -179,7 +179,7 @@ void leave(Terminal& t);
 // The menu bar, the pull-down (File 0 .. Help 5), then the item with the hot letter. The bar
 // opens on the pull-down last used; each Right waits for the next one, so a slow program is
 // never sent past the one wanted.
-constexpr int FILE_MENU = 0, PROGRAM_MENU = 3;
+constexpr int FILE_MENU = 0, PROGRAM_MENU = 3, SETUP_MENU = 4;
 void menu_item(Terminal& t, int pulldown, const char* letter);
 void program_item(Terminal& t, const char* letter);
 // Program, Read from radio, Ok.
