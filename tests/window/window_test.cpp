@@ -51,7 +51,7 @@ std::string colour_settings() {
 
 Launch coloured() {
   Launch l;
-  l.files = {{"cwd/VRC38T.BK", colour_settings()}};
+  l.files = {{"config/vrc38t/VRC38T.BK", colour_settings()}};
   return l;
 }
 
@@ -347,7 +347,7 @@ TEST(Window, ClosingTheWindowAsksWhetherToLeave) {
   p.key("o");
   ASSERT_TRUE(p.wait_exit());
   EXPECT_EQ(p.exit_code(), 0) << p.output();
-  std::string bk = xwin::read_file(p.cwd() + "/VRC38T.BK");
+  std::string bk = xwin::read_file(p.dir() + "/config/vrc38t/VRC38T.BK");
   ASSERT_EQ(bk.size(), 80u);
   EXPECT_EQ(bk.substr(12, 14), "A:\\VRC38T\\DATA");
 }
@@ -511,7 +511,7 @@ TEST(Window, MonoShowsTheMonochromeAdapter) {
             << c << "," << y << ": " << colour;
     }
   ASSERT_NO_FATAL_FAILURE(exit_program(p));
-  std::string bk = xwin::read_file(p.cwd() + "/VRC38T.BK");
+  std::string bk = xwin::read_file(p.dir() + "/config/vrc38t/VRC38T.BK");
   ASSERT_EQ(bk.size(), 80u);
   EXPECT_EQ(bk[10], 1);  // Black & White
 }
