@@ -107,10 +107,10 @@ void on_progress(const char* what, uint16_t total, uint16_t done) {
   take_model();
   if (result == 0)
     now.outcome = OUTCOME_VERIFIED;
+  else if (g.link.partial_write)
+    now.outcome = OUTCOME_PARTIAL;
   else if (now.phase == PHASE_VERIFYING || (now.phase == PHASE_WRITING && now.percent == 100))
     now.outcome = OUTCOME_UNVERIFIED;
-  else if (now.phase == PHASE_WRITING)
-    now.outcome = OUTCOME_PARTIAL;
   else
     now.outcome = OUTCOME_NOTHING_WRITTEN;
   send_report();

@@ -16,8 +16,10 @@
 #include "screen/help_context.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int BEHIND_LAYER = 20, DIALOG_LAYER = 21, WARNING_LAYER = 28;
+constexpr int BEHIND_LAYER = LAYER_PATH_DIALOG, DIALOG_LAYER = LAYER_PATH_DIALOG + 1,
+              WARNING_LAYER = LAYER_CHOICE;
 constexpr int BOX_X = 21, BOX_Y = 5, BOX_WIDTH = 30, BOX_HEIGHT = 6;
 constexpr int VALUE_X = 39, MODEL_Y = 8, DESTINATION_Y = 9;
 constexpr int FIELD_MODEL = 0, FIELD_DESTINATION = 1;

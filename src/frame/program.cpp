@@ -19,6 +19,7 @@
 #include "setup/colours.hpp"
 #include "screen/help_context.hpp"
 #include "testmode/test_mode.hpp"
+#include "screen/layer_numbers.hpp"
 
 static void start_up(int argc, char** argv) {
   wire_program();
@@ -50,10 +51,10 @@ static void run_menu_state() {
   run_menu_bar();
   update_clock_line(2);
   show_layer(0);
-  save_layer(10);
-  draw_channel_frame(10);
-  draw_heading(10);
-  show_layer(10);
+  save_layer(LAYER_CHANNELS);
+  draw_channel_frame(LAYER_CHANNELS);
+  draw_heading(LAYER_CHANNELS);
+  show_layer(LAYER_CHANNELS);
 }
 
 static void main_loop() {

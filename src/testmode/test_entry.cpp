@@ -14,8 +14,9 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "testmode/test_mode.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int WAIT_LAYER = 44, DIALOG_LAYER = 52;
+constexpr int WAIT_LAYER = LAYER_TEST_WAIT, DIALOG_LAYER = LAYER_RADIO_RETRY;
 static const char CHECK_CONNECTION[] = "Check connection. Retry or Cancel ?";
 
 int check_connection(uint8_t attr) {

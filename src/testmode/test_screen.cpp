@@ -16,8 +16,10 @@
 #include "screen/layers.hpp"
 #include "testmode/test_mode.hpp"
 #include "testmode/tones.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int BEHIND_LAYER = 40, WINDOW_LAYER = 41, LEAVE_LAYER = 48;
+constexpr int BEHIND_LAYER = LAYER_TEST_WINDOW, WINDOW_LAYER = LAYER_TEST_WINDOW + 1,
+              LEAVE_LAYER = LAYER_TEST_FAILURE;
 constexpr int WINDOW_X = 18, WINDOW_Y = 2, WINDOW_WIDTH = 49, WINDOW_HEIGHT = 10;
 constexpr int CHANNEL_X = 32, CHANNEL_Y = 5, SIGNALLING_X = 52, SIGNALLING_Y = 6;
 constexpr int FREQUENCY_X = 25, RX_Y = 7, TX_Y = 8, TONE_X = 42, MARK_X = 21;

@@ -12,8 +12,10 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "testmode/test_mode.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int ITEM_LAYER = 46, BAR_LAYER = 47, FAILURE_LAYER = 48;
+constexpr int ITEM_LAYER = LAYER_TUNING_ITEM, BAR_LAYER = LAYER_TUNING_ITEM + 1,
+              FAILURE_LAYER = LAYER_TEST_FAILURE;
 constexpr int BAR_X = 23, BAR_Y = 10, BAR_WIDTH = 35, BAR_HEIGHT = 10;
 constexpr int NAME_X = 24, NAME_WIDTH = 33;
 constexpr int COARSE_X = 25, COARSE_Y = 14, FINE_X = 37, FINE_Y = 16;

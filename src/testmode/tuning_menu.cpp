@@ -9,8 +9,10 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "testmode/test_mode.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int BEHIND_LAYER = 42, MENU_LAYER = 43, FAILURE_LAYER = 48;
+constexpr int BEHIND_LAYER = LAYER_TUNING_MENU, MENU_LAYER = LAYER_TUNING_MENU + 1,
+              FAILURE_LAYER = LAYER_TEST_FAILURE;
 constexpr int MENU_X = 11, MENU_Y = 9, MENU_WIDTH = 27, MENU_HEIGHT = 12;
 constexpr int ITEM_Y = 12, HIGHLIGHT_X = 14, HIGHLIGHT_WIDTH = 22;
 constexpr int CAUTION_X = 40, CAUTION_Y = 9, CAUTION_WIDTH = 35, CAUTION_HEIGHT = 6;
