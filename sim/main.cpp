@@ -21,10 +21,11 @@ int main(int argc, char** argv) {
   CLI::App app{"A simulated HT-880 radio on its programming cable", "ht880-sim"};
   bool pty = false;
   std::string device, eeprom, model, destination;
-  unsigned latency_ms = 0, erase_ms = 1000;
+  unsigned latency_ms = 0, erase_ms = 1000, slow_ms = 0;
   long long silent_after = -1;
   std::string wrong_byte;
   bool report = false;
+  std::string report_file;
   app.add_flag("--pty", pty, "serve on a new pseudo-terminal and print its path");
   app.add_option("device", device, "serve on this serial device");
   app.add_option("--eeprom", eeprom, "the radio's EEPROM: loaded if it exists, saved on every change");
@@ -34,9 +35,14 @@ int main(int argc, char** argv) {
       ->check([](const std::string& v) { return v.size() == 2 ? "" : "two characters"; });
   app.add_option("--latency", latency_ms, "milliseconds from a request to its answer");
   app.add_option("--erase-ms", erase_ms, "how long clearing the EEPROM takes");
+  app.add_option("--slow-ms", slow_ms,
+                 "milliseconds the answers to the maker word and to the tuning key pair take");
   app.add_option("--silent-after", silent_after, "fall silent after this many answer bytes");
   app.add_option("--wrong-byte", wrong_byte, "N:VALUE, answer byte N (from 0) goes out as VALUE");
-  app.add_flag("--report", report, "on stderr, the bytes and duration of each program's session");
+  app.add_flag("--report", report,
+               "on stderr, the bytes and duration of each program's session and what the radio does in "
+               "its test state");
+  app.add_option("--report-file", report_file, "the report, appended to this file instead of stderr");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -64,6 +70,7 @@ int main(int argc, char** argv) {
   if (!destination.empty()) sim_set_destination(sim, destination.c_str());
   sim.latency_us = latency_ms * 1000;
   sim.erase_us = erase_ms * 1000;
+  sim.slow_us = slow_ms * 1000;
   sim.silent_after = silent_after;
   if (!wrong_byte.empty()) {
     unsigned long long at;
@@ -76,9 +83,18 @@ int main(int argc, char** argv) {
     sim.wrong_value = uint8_t(value);
   }
 
+  std::FILE* report_to = report ? stderr : nullptr;
+  if (!report_file.empty()) {
+    report_to = std::fopen(report_file.c_str(), "a");
+    if (!report_to) {
+      std::fprintf(stderr, "ht880-sim: %s: %s\n", report_file.c_str(), std::strerror(errno));
+      return 1;
+    }
+  }
+
   char path[256];
-  int fd = pty ? open_pty_line(path, sizeof path) : open_device_line(device.c_str());
-  if (fd < 0) {
+  SimLine line;
+  if ((pty ? open_pty_line(line, path, sizeof path) : open_device_line(line, device.c_str())) != 0) {
     std::fprintf(stderr, "ht880-sim: %s: %s\n", pty ? "pseudo-terminal" : device.c_str(),
                  std::strerror(errno));
     return 1;
@@ -92,8 +108,8 @@ int main(int argc, char** argv) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   prctl(PR_SET_TIMERSLACK, 1);  // answers leave on time, to the microsecond
-  int result = serve_line(sim, fd, pty, eeprom.empty() ? nullptr : eeprom.c_str(), report ? stderr : nullptr,
-                          &stop_requested);
-  close(fd);
+  int result = serve_line(sim, line, eeprom.empty() ? nullptr : eeprom.c_str(), report_to, &stop_requested);
+  if (report_to && report_to != stderr) std::fclose(report_to);
+  close_line(line);
   return result == 0 ? 0 : 1;
 }

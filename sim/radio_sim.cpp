@@ -2,6 +2,8 @@
 #include "radio_sim.hpp"
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -15,6 +17,31 @@ static const char ERASE_WORD[] = "E2P";
 static_assert(sizeof MAKER_WORD - 1 <= sizeof Sim{}.recent, "the maker word is a short word");
 
 const char* sim_maker_word() { return MAKER_WORD; }
+
+// The tuning items in the order of their letters: where each value lives, the key that selects
+// it while the adjustment is on, and its name in a note.
+static const char TUNING_LETTERS[] = "fPBMmQD";
+static const uint16_t TUNING_ADDRESSES[] = {0x3F7, 0x3F3, 0x3F0, 0x3F1, 0x3F2, 0x3F8, 0x3F9};
+static const uint8_t ITEM_KEYS[] = {0x17, 0x11, 0x16, 0x12, 0x12, 0x14, 0x15};
+static const char* const ITEM_NAMES[] = {"frequency tune", "RF power",     "battery",      "squelch tight",
+                                         "squelch open",   "ST deviation", "DST deviation"};
+constexpr int SQUELCH_TIGHT = 3, SQUELCH_OPEN = 4;
+constexpr uint8_t PTT_KEY = 0x11, FIRST_KEY = 0x11, LAST_KEY = 0x17, PAIR_KEY = 0x13, PAIR_SECOND = 0x17;
+
+int sim_tuning_address(uint8_t letter) {
+  const char* at = letter ? std::strchr(TUNING_LETTERS, letter) : nullptr;
+  return at ? TUNING_ADDRESSES[at - TUNING_LETTERS] : -1;
+}
+
+static void note(Sim& s, const char* format, ...) {
+  if (!s.note) return;
+  char line[96];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  s.note(s.note_context, line);
+}
 
 void sim_set_model(Sim& s, SimModel model) {
   if (model == SIM_BLANK) {
@@ -39,6 +66,7 @@ void sim_init(Sim& s, SimModel model) {
   s.erase_us = 1000000;
   s.silent_after = -1;
   s.wrong_at = -1;
+  s.test.item = SIM_NO_ITEM;
 }
 
 uint64_t sim_wire_arrival(uint64_t* line_free, uint64_t t) {
@@ -63,9 +91,128 @@ static void answer(Sim& s, const uint8_t* bytes, int n, uint64_t t, uint64_t del
   }
 }
 
-static void acknowledge(Sim& s, uint64_t t) {
+static void acknowledge(Sim& s, uint64_t t, uint64_t extra = 0) {
   const uint8_t ack = 0x06;
-  answer(s, &ack, 1, t, s.latency_us);
+  answer(s, &ack, 1, t, s.latency_us + extra);
+}
+
+// The transmitter is on while key 0x11 is held, or while the adjustment is on an item that
+// transmits.
+static void follow_transmitter(Sim& s) {
+  SimTest& t = s.test;
+  bool item_transmits =
+      t.adjusting && t.item != SIM_NO_ITEM && t.item != SQUELCH_TIGHT && t.item != SQUELCH_OPEN;
+  bool on = t.ptt || item_transmits;
+  if (on == t.transmitting) return;
+  t.transmitting = on;
+  note(s, on ? "transmitter ON" : "transmitter off");
+}
+
+static uint8_t key_bit(uint8_t key) { return uint8_t(1 << (key - FIRST_KEY)); }
+
+// True when the press switched the adjustment on or off, which the radio answers slowly.
+static bool press_key(Sim& s, uint8_t key) {
+  SimTest& t = s.test;
+  t.keys[t.presses % SIM_KEY_LOG] = key;
+  t.presses++;
+  note(s, "key %02X pressed", key);
+  if (key < FIRST_KEY || key > LAST_KEY) return false;
+  if (t.held & ~key_bit(key)) t.chord = true;
+  t.held |= key_bit(key);
+  bool switched = key == PAIR_SECOND && (t.held & key_bit(PAIR_KEY));
+  if (switched) {
+    t.adjusting = !t.adjusting;
+    t.item = SIM_NO_ITEM;
+    note(s, t.adjusting ? "adjustment on" : "adjustment off");
+  } else if (key == PTT_KEY && !t.adjusting) {
+    t.ptt = true;
+  }
+  follow_transmitter(s);
+  return switched;
+}
+
+static void release_key(Sim& s, uint8_t key) {
+  SimTest& t = s.test;
+  note(s, "key %02X released", key);
+  if (key < FIRST_KEY || key > LAST_KEY) return;
+  bool was_held = t.held & key_bit(key);
+  t.held &= uint8_t(~key_bit(key));
+  if (key == PTT_KEY && (!was_held || !t.adjusting)) {
+    // The transmit key let go, or let go without a press: whatever transmitted stops.
+    t.ptt = false;
+    if (!was_held) t.item = SIM_NO_ITEM;
+  } else if (was_held && t.adjusting && !t.chord) {
+    if (key == ITEM_KEYS[SQUELCH_TIGHT])
+      t.item = t.item == SQUELCH_TIGHT ? SQUELCH_OPEN : SQUELCH_TIGHT;
+    else
+      for (int i = 0; i < int(sizeof ITEM_KEYS); i++)
+        if (ITEM_KEYS[i] == key) {
+          t.item = i;
+          break;
+        }
+    note(s, "tuning item %s", ITEM_NAMES[t.item]);
+  }
+  if (!t.held) t.chord = false;
+  follow_transmitter(s);
+}
+
+static void leave_test_state(Sim& s) {
+  if (!s.test_state) return;
+  s.test_state = false;
+  note(s, "test state off");
+}
+
+static void test_command(Sim& s, const uint8_t* r, uint64_t t) {
+  SimTest& test = s.test;
+  int address = sim_tuning_address(r[0]);
+  if (address >= 0) {
+    s.eeprom[address] = r[1];
+    s.dirty = true;
+    test.tunings++;
+    test.letter = r[0];
+    test.value = r[1];
+    note(s, "tuning %c %02X (EEPROM %03X)", r[0], r[1], address);
+    if (r[0] == 'B' || r[0] == 'M' || r[0] == 'm') {
+      const uint8_t reply[3] = {uint8_t(r[0] == 'B' ? 'b' : 'G'), r[1], 0x06};
+      answer(s, reply, 3, t, s.latency_us);
+    } else {
+      acknowledge(s, t);
+    }
+    return;
+  }
+  bool slow = false;
+  switch (r[0]) {
+    case 'C':
+      test.channel = r[1];
+      note(s, "channel %d", r[1]);
+      break;
+    case 'S':
+      test.tone[0] = r[1];
+      test.tone[1] = r[2];
+      test.tone_set = true;
+      if (r[1] == 0xFF && r[2] == 0xFF)
+        note(s, "tone none");
+      else
+        note(s, "tone %02X %02X", r[1], r[2]);
+      break;
+    case 'K':
+      if (r[2] == 0x01)
+        slow = press_key(s, r[1]);
+      else if (r[2] == 0x02)
+        release_key(s, r[1]);
+      break;
+    case 'n':
+      test.deviation_modes++;
+      note(s, "deviation mode");
+      break;
+  }
+  acknowledge(s, t, slow ? s.slow_us : 0);
+}
+
+void sim_end_session(Sim& s) {
+  if (!s.test.transmitting) return;
+  std::atomic_ref(s.test.left_on).fetch_add(1);  // a test may watch it
+  note(s, "the session ended with the transmitter ON");
 }
 
 // Length of the request that starts with byte b in the current mode; 0 for a word or an
@@ -108,7 +255,7 @@ static void carry_out(Sim& s, uint64_t t) {
   if (r[0] == 0x02) {
     uint8_t type[8];
     for (int i = 0; i < 8; i++) type[i] = s.eeprom[0x3D7 - i];
-    s.test_state = false;
+    leave_test_state(s);
     answer(s, type, 8, t, s.latency_us);
     s.awaiting = 0x02;
   } else if (r[0] == 'R' && n == 4) {
@@ -118,15 +265,15 @@ static void carry_out(Sim& s, uint64_t t) {
     for (int i = 0; i < 8; i++) block[4 + i] = s.eeprom[(address + i) & (SIM_EEPROM_SIZE - 1)];
     answer(s, block, 12, t, s.latency_us);
     s.awaiting = 'R';
+    leave_test_state(s);  // the test state ends with a block read
   } else if (r[0] == 'W' && n == 12) {
     if (r[3] != 0x08) return;
     int address = (r[1] << 8 | r[2]) & (SIM_EEPROM_SIZE - 1);
     for (int i = 0; i < 8; i++) s.eeprom[(address + i) & (SIM_EEPROM_SIZE - 1)] = r[4 + i];
     s.dirty = true;
     acknowledge(s, t);
-  } else if (r[0] == 'B' || r[0] == 'M' || r[0] == 'm') {
-    const uint8_t reply[3] = {uint8_t(r[0] == 'B' ? 'b' : 'G'), r[1], 0x06};
-    answer(s, reply, 3, t, s.latency_us);
+  } else if (s.test_state && request_length(s, r[0]) == n) {
+    test_command(s, r, t);
   } else if (is_word(r, n, ERASE_WORD)) {
     std::memset(s.eeprom, 0xFF, sizeof s.eeprom);
     s.dirty = true;
@@ -134,9 +281,10 @@ static void carry_out(Sim& s, uint64_t t) {
     answer(s, &ack, 1, t, s.latency_us + s.erase_us);
   } else if (is_word(r, n, MAKER_WORD)) {
     s.test_state = true;
-    acknowledge(s, t);
+    note(s, "test state on");
+    acknowledge(s, t, s.slow_us);
   } else {
-    acknowledge(s, t);  // PROGRAM again, or a test command
+    acknowledge(s, t);  // PROGRAM again
   }
 }
 
@@ -151,7 +299,8 @@ static void listen(Sim& s, uint8_t byte, uint64_t t) {
     std::memset(s.recent, 0, sizeof s.recent);
     s.programming = true;
     s.test_state = word == MAKER_WORD;
-    acknowledge(s, t);
+    if (s.test_state) note(s, "test state on");
+    acknowledge(s, t, s.test_state ? s.slow_us : 0);
     return;
   }
 }

@@ -1,6 +1,7 @@
 // The simulated radio on a real line: bytes in with their arrival times, answers out at theirs.
 #include "serve.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,40 +31,71 @@ static void make_raw(termios& t) {
   cfsetospeed(&t, B9600);
 }
 
-int open_pty_line(char* slave_path, int size) {
-  int fd = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  termios t;
-  if (grantpt(fd) != 0 || unlockpt(fd) != 0 || ptsname_r(fd, slave_path, size_t(size)) != 0 ||
-      tcgetattr(fd, &t) != 0) {
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return -1;
-  }
-  make_raw(t);  // no echo and no line discipline on the slave, before anyone opens it
-  tcsetattr(fd, TCSANOW, &t);
-  return fd;
+static int fail_keeping_errno(SimLine& line) {
+  int saved = errno;
+  close_line(line);
+  errno = saved;
+  return -1;
 }
 
-int open_device_line(const char* path) {
-  int fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
+int open_pty_line(SimLine& line, char* slave_path, int size) {
+  line = SimLine{};
+  line.fd = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (line.fd < 0) return -1;
   termios t;
-  if (tcgetattr(fd, &t) != 0) {
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return -1;
-  }
+  if (grantpt(line.fd) != 0 || unlockpt(line.fd) != 0 || ptsname_r(line.fd, slave_path, size_t(size)) != 0 ||
+      tcgetattr(line.fd, &t) != 0)
+    return fail_keeping_errno(line);
+  make_raw(t);  // no echo and no line discipline on the slave, before anyone opens it
+  tcsetattr(line.fd, TCSANOW, &t);
+  // The hold is opened before the watch starts, so the watch counts only the programs.
+  line.slave = open(slave_path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (line.slave < 0) return fail_keeping_errno(line);
+  line.watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (line.watch < 0 || inotify_add_watch(line.watch, slave_path, IN_OPEN | IN_CLOSE) < 0)
+    return fail_keeping_errno(line);
+  return 0;
+}
+
+int open_device_line(SimLine& line, const char* path) {
+  line = SimLine{};
+  line.fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (line.fd < 0) return -1;
+  termios t;
+  if (tcgetattr(line.fd, &t) != 0) return fail_keeping_errno(line);
   make_raw(t);
-  if (tcsetattr(fd, TCSANOW, &t) != 0) {
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return -1;
+  if (tcsetattr(line.fd, TCSANOW, &t) != 0) return fail_keeping_errno(line);
+  return 0;
+}
+
+void close_line(SimLine& line) {
+  for (int fd : {line.watch, line.slave, line.fd})
+    if (fd >= 0) close(fd);
+  line = SimLine{};
+}
+
+// Whether a program holds its lock on the line (the programmer locks the line while it has it).
+static bool line_locked(int slave) {
+  if (flock(slave, LOCK_EX | LOCK_NB) == 0) {
+    flock(slave, LOCK_UN);
+    return false;
   }
-  return fd;
+  return errno == EWOULDBLOCK;
+}
+
+// Takes the watch's events: how many times programs opened and closed the slave since last time.
+static void take_watch_events(int watch, int* opened, int* closed) {
+  alignas(inotify_event) char buf[4096];
+  for (;;) {
+    ssize_t n = read(watch, buf, sizeof buf);
+    if (n <= 0) return;
+    for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
+      const inotify_event* e = reinterpret_cast<const inotify_event*>(buf + at);
+      if (e->mask & IN_OPEN) ++*opened;
+      if (e->mask & IN_CLOSE) ++*closed;
+      at += ssize_t(sizeof(inotify_event) + e->len);
+    }
+  }
 }
 
 // What one program did between opening and closing the line.
@@ -77,10 +112,23 @@ static void report_session(std::FILE* report, Session& session) {
   session = {};
 }
 
-int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, std::FILE* report,
+// What the radio does in its test state, a line each, as it happens.
+static void note_line(void* report, const char* line) {
+  std::fprintf(static_cast<std::FILE*>(report), "radio: %s\n", line);
+  std::fflush(static_cast<std::FILE*>(report));
+}
+
+int serve_line(Sim& s, const SimLine& line, const char* eeprom_path, std::FILE* report,
                const std::atomic<bool>* stop) {
   const uint64_t start = now_us();
+  const int fd = line.fd;
+  const bool pty = line.watch >= 0;
+  if (report) {
+    s.note = note_line;
+    s.note_context = report;
+  }
   uint64_t line_free = 0;  // the program's side of a line without a wire
+  int programs = 0;        // opens of the slave by programs that are not closed yet
   bool open = !pty;
   Session session = {};
   while (!*stop) {
@@ -110,21 +158,18 @@ int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, std::FILE* rep
       uint64_t left = due > now ? due - now : 0;
       wait = {time_t(left / 1000000), long(left % 1000000) * 1000};
     }
-    if (!open && wait.tv_sec > 0) wait = {0, 5000000};  // look for a program every 5 ms
-    pollfd p = {fd, POLLIN, 0};
-    int r = ppoll(&p, 1, &wait, nullptr);
+    pollfd p[2] = {{fd, POLLIN, 0}, {line.watch, POLLIN, 0}};
+    int r = ppoll(p, pty ? 2 : 1, &wait, nullptr);
     if (r < 0) {
       if (errno == EINTR) continue;
       std::perror("ht880-sim: poll");
       return -1;
     }
     if (r == 0) continue;
-    bool was_open = open;
-    open = !(p.revents & POLLHUP);
     // Bytes a program wrote just before it closed the line still reach the radio.
     ssize_t n = 0;
     uint8_t bytes[256];
-    if (p.revents & POLLIN) {
+    if (p[0].revents & POLLIN) {
       n = read(fd, bytes, sizeof bytes);
       if (n < 0 && errno != EAGAIN && errno != EINTR && !(errno == EIO && pty)) {
         std::perror("ht880-sim: read");
@@ -137,13 +182,29 @@ int serve_line(Sim& s, int fd, bool pty, const char* eeprom_path, std::FILE* rep
       if (session.in++ == 0) session.first_in = arrived - SIM_BYTE_US;
       sim_receive(s, bytes[i], arrived);
     }
-    if (was_open && !open) report_session(report, session);
-    if (n <= 0 && !open) {
-      // No program has the slave open: wait for one without spinning.
-      timespec pause = {0, 5000000};
-      if (wait.tv_sec == 0 && wait.tv_nsec < pause.tv_nsec) pause = wait;
-      nanosleep(&pause, nullptr);
+    if (pty && (p[1].revents & POLLIN)) {
+      int opened = 0, closed = 0;
+      take_watch_events(line.watch, &opened, &closed);
+      programs = std::max(programs + opened - closed, 0);
+      // Opens that come close together reach the watch as one event: a program that holds its
+      // lock on the line is still there whatever the count says.
+      if (programs == 0 && closed > 0 && line_locked(line.slave)) programs = 1;
+      bool was_open = open;
+      open = programs > 0;
+      if ((was_open || opened > 0) && !open) {
+        // The last program closed the line. Its exclusive mode would outlive it on a
+        // pseudo-terminal (a real line forgets it at the last close), and what the radio sent
+        // that nobody read is gone, as on a real line.
+        ioctl(line.slave, TIOCNXCL);
+        tcflush(line.slave, TCIFLUSH);
+        report_session(report, session);
+        sim_end_session(s);
+      }
     }
+  }
+  if (open) {  // stopped while a program still has the line
+    report_session(report, session);
+    sim_end_session(s);
   }
   return 0;
 }

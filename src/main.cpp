@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -55,6 +56,12 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 26; i++) {
     if (!cfg.drives[i].empty()) map_drive(char('A' + i), cfg.drives[i].c_str());
   }
+  // The program's current directory, where it keeps its settings file. When it cannot be made,
+  // the settings are not kept, as on a disk that has no room for them.
+  std::string settings = config_dir();
+  std::error_code ec;
+  std::filesystem::create_directories(settings, ec);
+  set_current_dir(settings.c_str());
   if (opt.demo) {
     // The simulator is the one beside this program, with the demo image of its data directory.
     std::string data = data_dir();

@@ -185,10 +185,14 @@ int write_radio(const uint8_t image[IMAGE_SIZE], bool force, bool backup, bool v
   if (write_radio_image(image)) {
     link_close();
     end_bar();
-    std::fprintf(stderr,
-                 "vrc38t: %s: the write did not end: the radio now holds a partial write and must be "
-                 "written again\n",
-                 interrupted ? "stopped" : "the radio stopped answering");
+    const char* why = interrupted ? "stopped" : "the radio stopped answering";
+    if (g.link.partial_write)
+      std::fprintf(stderr,
+                   "vrc38t: %s: the write did not end: the radio now holds a partial write and must be "
+                   "written again\n",
+                   why);
+    else
+      std::fprintf(stderr, "vrc38t: %s before the first block was written: the radio is as it was\n", why);
     return 1;
   }
   if (!verify) {

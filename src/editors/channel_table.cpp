@@ -10,8 +10,9 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "screen/help_context.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int WORK_LAYER = 10;
+constexpr int WORK_LAYER = LAYER_CHANNELS;
 
 static int row_y() { return CHANNEL_ROW_Y + g.editors.channel; }
 static bool channel_used() { return !frequency_is_empty(g.editors.channel, 0); }

@@ -9,8 +9,9 @@
 #include "model/layout.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int BEHIND_LAYER = 13, DIALOG_LAYER = 14;
+constexpr int BEHIND_LAYER = LAYER_DATA_COPY, DIALOG_LAYER = LAYER_DATA_COPY + 1;
 constexpr int BOX_X = 40, BOX_Y = 8, BOX_WIDTH = 25, BOX_HEIGHT = 5;
 constexpr int SOURCE_X = 45, DEST_X = 59, NUMBERS_Y = 11;
 

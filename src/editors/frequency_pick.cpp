@@ -8,8 +8,9 @@
 #include "model/layout.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int BEHIND_LAYER = 11, LIST_LAYER = 12;
+constexpr int BEHIND_LAYER = LAYER_EDIT_PULLDOWN, LIST_LAYER = LAYER_FREQUENCY_PICK;
 constexpr int LIST_X = 20, LIST_Y = 3, LIST_WIDTH = 19;
 constexpr int FIRST_LINE_Y = 6, VALUE_X = 25;
 

@@ -14,8 +14,9 @@
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int BEHIND_LAYER = 57, WINDOW_LAYER = 58;
+constexpr int BEHIND_LAYER = LAYER_TABLE, WINDOW_LAYER = LAYER_TABLE + 1;
 constexpr int BOX_X = 7, BOX_Y = 7, BOX_WIDTH = 68, BOX_HEIGHT = 12;
 constexpr int FIRST_ROW = 10, LINES = 8, RIGHT_LINES = 7;
 constexpr int FREQUENCY_X = 13, STEP_X = 33, HALF_OFFSET = 33;

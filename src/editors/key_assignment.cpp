@@ -7,8 +7,9 @@
 #include "screen/help_context.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int BEHIND_LAYER = 30, DIALOG_LAYER = 31;
+constexpr int BEHIND_LAYER = LAYER_EDITOR, DIALOG_LAYER = LAYER_EDITOR + 1;
 constexpr int BOX_X = 15, BOX_Y = 7, BOX_WIDTH = 36, BOX_HEIGHT = 5;
 constexpr int MONI_FUNCTIONS = 4;
 

@@ -16,8 +16,10 @@
 #include "screen/help_context.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int BEHIND_LAYER = 20, DIALOG_LAYER = 21, WARNING_LAYER = 28;
+constexpr int BEHIND_LAYER = LAYER_PATH_DIALOG, DIALOG_LAYER = LAYER_PATH_DIALOG + 1,
+              WARNING_LAYER = LAYER_CHOICE;
 constexpr int BOX_X = 21, BOX_Y = 5, BOX_WIDTH = 30, BOX_HEIGHT = 6;
 constexpr int VALUE_X = 39, MODEL_Y = 8, DESTINATION_Y = 9;
 constexpr int FIELD_MODEL = 0, FIELD_DESTINATION = 1;
@@ -126,7 +128,11 @@ void run_model_confirm() {
     if (!ok_cancel(WARNING_LAYER, g.setup.attr[COLOUR_MESSAGE], "Warning !!", "All data will be cleared.",
                    0)) {
       std::memcpy(e + DESTINATION_SECOND, saved, KEPT_BYTES);
-      continue;
+      if (!g.frame.exit_flag) continue;
+      // The exit was confirmed inside the question: the dialog unwinds with the data as it was.
+      draw_heading(0);
+      show_layer(BEHIND_LAYER);
+      return;
     }
     clear_for_new_model();
     show_layer(BEHIND_LAYER);

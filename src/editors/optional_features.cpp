@@ -11,8 +11,9 @@
 #include "screen/help_context.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int BEHIND_LAYER = 30, DIALOG_LAYER = 31;
+constexpr int BEHIND_LAYER = LAYER_EDITOR, DIALOG_LAYER = LAYER_EDITOR + 1;
 constexpr int BOX_X = 15, BOX_Y = 7, BOX_WIDTH = 38, BOX_HEIGHT = 12;
 constexpr int FIRST_ROW = 10, LABEL_X = 18, LABEL_WIDTH = 20, VALUE_X = 42, SECONDS_X = 46;
 enum {

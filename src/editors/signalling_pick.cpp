@@ -5,8 +5,9 @@
 #include "model/layout.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int BEHIND_LAYER = 19, WINDOW_LAYER = 18;
+constexpr int BEHIND_LAYER = LAYER_PICK + 1, WINDOW_LAYER = LAYER_PICK;
 
 int pick_signalling(char* text) {
   int number = g.model.edit[DECODE_NUMBER + g.editors.channel];

@@ -14,8 +14,9 @@
 #include "screen/help_context.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int BEHIND_LAYER = 30, WINDOW_LAYER = 31;
+constexpr int BEHIND_LAYER = LAYER_EDITOR, WINDOW_LAYER = LAYER_EDITOR + 1;
 constexpr int VALUE_WIDTH = 5;
 
 static uint8_t* entry_code(int n) { return g.model.edit + signalling_offset(n - 1); }

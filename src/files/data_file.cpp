@@ -45,6 +45,11 @@ void show_critical_error() {
   clear_critical_error();
 }
 
+static void other_data_file_box() {
+  error_box("This file is other data file.", 1);
+  wait_any_key();
+}
+
 static void work_path(char* out, size_t size) { full_path(out, size, g.frame.data_path, g.files.work_name); }
 
 static void set_current_file() {
@@ -62,7 +67,12 @@ int load_data_file() {
     show_critical_error();
     return 1;
   }
-  if (h < 0) return 2;
+  if (h < 0) {
+    // Gone since it was listed: nothing to say. There but not to be opened (the user may not
+    // read it): the message of a file that is no data file, rather than nothing at all.
+    if (dos_exists(path)) other_data_file_box();
+    return 2;
+  }
   // The whole file goes into a buffer first: the image changes only when all of it was read.
   uint8_t file[DATA_FILE_SIZE];
   int got = dos_read(h, file, DATA_FILE_SIZE);
@@ -72,8 +82,7 @@ int load_data_file() {
     return 1;
   }
   if (got < 0 || decode_data_file(file, size_t(got), g.model.image) != 0) {
-    error_box("This file is other data file.", 1);
-    wait_any_key();
+    other_data_file_box();
     return 2;
   }
   unpack_image();
@@ -93,6 +102,13 @@ int save_data_file() {
   int r = dos_replace(path, file, DATA_FILE_SIZE);
   if (r == DOS_DISK_FULL) {
     disk_full_box();
+    wait_any_key();
+    clear_critical_error();
+    return 1;
+  }
+  if (r == DOS_READ_ONLY) {
+    // The user has just confirmed the over-write: a silent failure would pass for done.
+    critical_error_box(1);
     wait_any_key();
     clear_critical_error();
     return 1;

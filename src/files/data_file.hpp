@@ -19,9 +19,10 @@ void show_critical_error();
 
 // On the file of the data path named by the working file name. Load: 0 loaded (the new-data
 // flag, the current data file name and the command code CMD_ESC set), 1 a disk error was shown,
-// 2 the file cannot be opened or is not a data file. Save: 0 written (current data file name and
-// CMD_ESC set), 1 a disk error or a full disk was shown, 2 the file cannot be created. Delete:
-// 0 deleted, 1 otherwise.
+// 2 the file cannot be opened or is not a data file (said so, unless it is not there). Save:
+// 0 written (current data file name and CMD_ESC set), 1 a disk error, a full disk or a read-only
+// file was shown, 2 the file cannot be created. Delete: 0 deleted, 1 otherwise (a read-only file
+// without a message).
 int load_data_file();
 int save_data_file();
 int delete_data_file();

@@ -9,8 +9,9 @@
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int LIST_LAYER = 22;  // the screen behind the list; 23 its redraws
+constexpr int LIST_LAYER = LAYER_DIRECTORY_LIST;  // the screen behind the list; 23 its redraws
 constexpr int LIST_X = 57, LIST_Y = 6, LIST_WIDTH = 18, LIST_HEIGHT = 14;
 constexpr int NAME_X = 59, FIRST_ROW = 9, VISIBLE = 10, MARK_X = 73;
 

@@ -11,13 +11,14 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "screen/help_context.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int PATH_LAYER = 20;     // the screen behind the Drive & Path box; 21 its redraws
-constexpr int NAME_LAYER = 24;     // the screen behind the Save As box; 25 its redraws
-constexpr int CONFIRM_LAYER = 28;  // the confirmation dialog; 29 its redraws
+constexpr int PATH_LAYER = LAYER_PATH_DIALOG;  // the screen behind the Drive & Path box; 21 its redraws
+constexpr int NAME_LAYER = LAYER_NAME_DIALOG;  // the screen behind the Save As box; 25 its redraws
+constexpr int CONFIRM_LAYER = LAYER_CHOICE;    // the confirmation dialog; 29 its redraws
 // The save under the current name runs from F4 on top of any screen, the other confirmations
 // among them: it keeps a pair of layers no other screen uses.
-constexpr int SAVE_CONFIRM_LAYER = 32;
+constexpr int SAVE_CONFIRM_LAYER = LAYER_SAVE_CHOICE;
 constexpr int64_t SAVE_SPACE = 1050;
 // The File menu's menu path code and the help topics of its items.
 

@@ -14,14 +14,12 @@
 #include "host/equipment.hpp"
 #include "host/video.hpp"
 #include "menus/menus.hpp"
-#include "model/layout.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/colours.hpp"
 #include "screen/help_context.hpp"
-
-// Offsets in the tuning data block (edit data 0x3F0..0x3FF) of the seven tuning items.
-static const uint8_t tuning_item_bytes[TUNING_ITEMS] = {7, 3, 0, 1, 2, 8, 9};
+#include "testmode/test_mode.hpp"
+#include "screen/layer_numbers.hpp"
 
 static void start_up(int argc, char** argv) {
   wire_program();
@@ -32,8 +30,7 @@ static void start_up(int argc, char** argv) {
   black_white_set();
   hide_cursor();
   for (int i = 0; i <= 128; i++) snprintf(g.frame.numbers[i], sizeof g.frame.numbers[i], "%3d", i);
-  for (int i = 0; i < TUNING_ITEMS; i++)
-    g.frame.tuning_items[i] = uint16_t(TUNING_BLOCK + tuning_item_bytes[i]);
+  fill_tuning_items();
   set_tone(1000);
   allocate_help_buffer();
   evaluate_command_line(argc, argv);
@@ -54,10 +51,10 @@ static void run_menu_state() {
   run_menu_bar();
   update_clock_line(2);
   show_layer(0);
-  save_layer(10);
-  draw_channel_frame(10);
-  draw_heading(10);
-  show_layer(10);
+  save_layer(LAYER_CHANNELS);
+  draw_channel_frame(LAYER_CHANNELS);
+  draw_heading(LAYER_CHANNELS);
+  show_layer(LAYER_CHANNELS);
 }
 
 static void main_loop() {

@@ -49,6 +49,7 @@ void settings_load() {
   if (got != SETTINGS_BYTES) return;
 
   memcpy(g.setup.colour_table, record + REC_COLOURS, COLOUR_SLOTS);
+  if (!colour_table_valid(g.setup.colour_table)) colour_defaults();
   // A byte out of its range (a damaged file) keeps the start-up default.
   if (record[REC_COLOUR_MODE] <= 1) g.setup.colour_mode = record[REC_COLOUR_MODE];
   if (record[REC_COM_PORT] <= 1) g.setup.com_port = record[REC_COM_PORT];
@@ -74,6 +75,8 @@ void settings_save() {
   uint8_t record[SETTINGS_BYTES];
   build_settings_record(record);
   clear_critical_error();
+  // A file that cannot be created, or one that may not be written (DOS_READ_ONLY, left as it is),
+  // is skipped without a message.
   if (dos_replace(SETTINGS_FILE, record, SETTINGS_BYTES) == DOS_DISK_FULL) {
     // Not a critical error to DOS, but the user's settings were not kept: say so.
     disk_full_box();

@@ -1,5 +1,6 @@
 #pragma once
-// The settings fields and the settings file "VRC38T.BK" in the current directory.
+// The settings fields and the settings file "VRC38T.BK" in the current directory (on the host,
+// the configuration directory).
 #include <cstdint>
 
 constexpr int SETTINGS_BYTES = 80;

@@ -10,6 +10,7 @@
 #include "model/model_state.hpp"
 #include "screen/screen_state.hpp"
 #include "setup/setup_state.hpp"
+#include "testmode/test_state.hpp"
 
 struct State {
   FrameState frame;
@@ -20,6 +21,7 @@ struct State {
   LinkState link;
   FileState files;
   SetupState setup;
+  TestState test;
   HelpState help;
 };
 

@@ -11,14 +11,15 @@
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
 // Layers: the screen behind the topic and index windows (and their redraws in the next one, each
 // over a copy of that screen, so that the windows the user steps through never pile up),
 // the screen behind the full-screen viewer (and its redraws), and the screen behind the notice
 // shown while the help file is read.
-constexpr int HELP_LAYER = 82;
-constexpr int VIEWER_LAYER = 84;
-constexpr int LOADING_LAYER = 87;
+constexpr int HELP_LAYER = LAYER_HELP;
+constexpr int VIEWER_LAYER = LAYER_HELP_VIEWER;
+constexpr int LOADING_LAYER = LAYER_HELP_LOADING;
 
 constexpr int TOPIC_X = 3, TOPIC_Y = 8, TOPIC_WIDTH = 74, TOPIC_HEIGHT = 8, TOPIC_LINES = 6;
 constexpr int TOPIC_TEXT_X = 4, TOPIC_TEXT_WIDTH = 69, TOPIC_MARK_X = 75;

@@ -1,7 +1,9 @@
 // The host configuration file (TOML) and the default drive A:.
 #include "host/config.hpp"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -9,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <toml++/toml.h>
 
@@ -31,7 +31,9 @@ static std::string xdg_dir(const char* var, const char* fallback) {
   return home_dir() + "/" + fallback;
 }
 
-std::string default_config_path() { return xdg_dir("XDG_CONFIG_HOME", ".config") + "/vrc38t/vrc38t.toml"; }
+std::string config_dir() { return xdg_dir("XDG_CONFIG_HOME", ".config") + "/vrc38t"; }
+
+std::string default_config_path() { return config_dir() + "/vrc38t.toml"; }
 
 std::string default_drive_path() { return xdg_dir("XDG_DATA_HOME", ".local/share") + "/vrc38t/A"; }
 
@@ -172,21 +174,48 @@ int parse_host_config(const std::string& text, const std::string& path, HostConf
 }
 
 int read_host_config(const std::string& path, bool must_exist, HostConfig& cfg, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Looked at before it is opened, and opened without waiting: a FIFO or a device would wait
+  // for ever or never end.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
     int err = errno;
     if (err == ENOENT && !must_exist) return 0;
     error = path + ": " + std::strerror(err);
     return -1;
   }
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    error = path + ": " + std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    error = path + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a plain file");
     return -1;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_host_config(text.str(), path, cfg, error);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return -1;
+  }
+  std::string text;
+  bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  while (plain && text.size() <= MAX_CONFIG_BYTES) {
+    char buf[8192];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = path + ": " + std::strerror(errno);
+      close(fd);
+      return -1;
+    }
+    if (n == 0) break;
+    text.append(buf, size_t(n));
+  }
+  close(fd);
+  if (!plain) {
+    error = path + ": not a plain file";
+    return -1;
+  }
+  if (text.size() > MAX_CONFIG_BYTES) {
+    error = path + ": larger than 1 MiB, which no configuration is";
+    return -1;
+  }
+  return parse_host_config(text, path, cfg, error);
 }
 
 std::string program_dir() {

@@ -12,10 +12,15 @@ struct HostConfig {
   std::string backup_dir;  // [backup] directory, "" for A:\VRC38T\BACKUP
 };
 
-// $XDG_CONFIG_HOME/vrc38t/vrc38t.toml, else ~/.config/vrc38t/vrc38t.toml.
+// $XDG_CONFIG_HOME/vrc38t, else ~/.config/vrc38t: the configuration directory, which holds the
+// host configuration and the program's settings file, and is the program's current directory.
+std::string config_dir();
+// config_dir()/vrc38t.toml.
 std::string default_config_path();
-// Reads a configuration file into cfg; a missing file is fine unless must_exist.
-// Returns 0, or -1 with error set to a message naming the file and the line.
+// Reads a configuration file into cfg; a missing file is fine unless must_exist. Anything but a
+// plain file (a FIFO, a device, a directory) and a file larger than MAX_CONFIG_BYTES are refused
+// at once. Returns 0, or -1 with error set to a one-line message naming the file (and the line).
+constexpr size_t MAX_CONFIG_BYTES = 1 << 20;
 int read_host_config(const std::string& path, bool must_exist, HostConfig& cfg, std::string& error);
 // The same for text already read; path names it in messages.
 int parse_host_config(const std::string& text, const std::string& path, HostConfig& cfg, std::string& error);

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -25,7 +26,8 @@ struct OpenFile {
   bool writing;
 };
 
-std::string drives[26];  // host directory per drive letter; empty when unmapped
+std::string drives[26];   // host directory per drive letter; empty when unmapped
+std::string current_dir;  // where paths without a drive start; empty: the process's own
 int crit;
 int injected;
 OpenFile handles[HANDLE_COUNT] = {
@@ -112,7 +114,8 @@ std::string upper(std::string s) {
 }
 
 // The host directory a path starts from, and the rest of the path after the drive. For a drive
-// that is unmapped or whose directory is missing, records "drive not ready" and returns false.
+// that is unmapped or whose directory is missing, records "drive not ready" and returns false;
+// for a missing current directory, returns false with ENOENT.
 bool drive_base(const char* dos, std::string& base, const char** rest) {
   if (std::isalpha(uint8_t(dos[0])) && dos[1] == ':') {
     const std::string& dir = *drive_slot(dos[0]);
@@ -125,8 +128,12 @@ bool drive_base(const char* dos, std::string& base, const char** rest) {
     *rest = dos + 2;
     return true;
   }
-  base = ".";
+  base = current_dir.empty() ? "." : current_dir;
   *rest = dos;
+  if (!is_dir(base)) {
+    errno = ENOENT;
+    return false;
+  }
   return true;
 }
 
@@ -208,6 +215,65 @@ bool resolve_for_create(const char* dos, std::string& host) {
   return true;
 }
 
+// The real path of an existing host path; "" when it has none (missing, a loop).
+std::string real_path(const std::string& path) {
+  char* r = realpath(path.c_str(), nullptr);
+  if (!r) return "";
+  std::string s = r;
+  std::free(r);
+  return s;
+}
+
+// Whether the real path lies in the directory root (a real path).
+bool beneath(const std::string& real, const std::string& root) {
+  if (root == "/") return true;
+  return real.size() > root.size() && real.compare(0, root.size(), root) == 0 && real[root.size()] == '/';
+}
+
+// A plain file the user may write: read-only (no write permission bit, as DOS marks a file
+// read-only, which binds root as well) or not ours to write is not.
+bool writable(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+constexpr int TARGET_NEW = 0, TARGET_FILE = 1;
+
+// Where a write to a DOS path goes: an existing plain file, through a symbolic link the file it
+// names (TARGET_FILE, its status in st), or a new name in an existing directory (TARGET_NEW).
+// Anything else is a file that cannot be created: a name that is, or links to, a directory, a
+// device, a FIFO or nothing; or one on a drive whose real path leaves the drive's directory
+// through a link. Returns -1 then, with errno set (EINVAL: no critical error to record).
+int write_target(const char* dos, std::string& host, struct stat& st) {
+  if (!resolve_for_create(dos, host)) return -1;
+  struct stat link;
+  bool exists = lstat(host.c_str(), &link) == 0;
+  std::string real;
+  if (exists && S_ISLNK(link.st_mode)) {
+    real = real_path(host);
+    if (real.empty() || stat(real.c_str(), &st) != 0) {  // a link to nothing, or a loop
+      errno = EINVAL;
+      return -1;
+    }
+  } else {
+    size_t slash = host.rfind('/');  // a resolved path always has its directory
+    std::string dir = real_path(host.substr(0, slash));
+    if (dir.empty()) return -1;
+    real = (dir == "/" ? "" : dir) + host.substr(slash);
+    if (exists) st = link;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return -1;
+  }
+  const char* drive = std::isalpha(uint8_t(dos[0])) && dos[1] == ':' ? drive_dir(dos[0]) : nullptr;
+  if (drive && !beneath(real, real_path(drive))) {
+    errno = EINVAL;
+    return -1;
+  }
+  host = real;
+  return exists ? TARGET_FILE : TARGET_NEW;
+}
+
 OpenFile* handle_of(int handle) {
   if (handle < 0 || handle >= HANDLE_COUNT || handles[handle].fd < 0) return nullptr;
   return &handles[handle];
@@ -239,27 +305,52 @@ bool write_all(int fd, const void* data, int count) {
   return true;
 }
 
+// Temporary files of a replace: hidden names, never 8.3 names, so no listing shows them.
+constexpr char TEMP_PREFIX[] = ".vrc38t-";
+
+// Removes the temporary files in dir that a process which has ended left there (killed between
+// writing and renaming one).
+void remove_stale_temp_files(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    if (std::strncmp(e->d_name, TEMP_PREFIX, sizeof TEMP_PREFIX - 1) != 0) continue;
+    const char* rest = e->d_name + sizeof TEMP_PREFIX - 1;
+    if (std::strncmp(rest, "new-", 4) == 0) rest += 4;  // of a new file made whole
+    int pid = 0, end = 0;
+    unsigned serial;
+    if (std::sscanf(rest, "%d-%u.tmp%n", &pid, &serial, &end) != 2 || rest[end] != 0 || pid <= 0 ||
+        pid == getpid())
+      continue;
+    if (kill(pid, 0) != 0 && errno == ESRCH) unlinkat(dirfd(d), e->d_name, 0);
+  }
+  closedir(d);
+}
+
 // Replaces the file at a host path whole: a temporary file in the same directory, flushed, renamed
-// over the old one. 0, or the errno of the failure (the old file stays, the temporary one goes).
+// over the old one, with its mode. 0, or the errno of the failure (the old file stays, the
+// temporary one goes): EINVAL for a name that is, or links to, anything but a plain file, EACCES
+// for a file that may not be written.
 int replace_file(std::string host, const void* data, int count) {
   // A link is followed, as reading follows it: the file it names is replaced and the link stays.
   struct stat link;
   if (lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* target = realpath(host.c_str(), nullptr)) {
-      host = target;
-      std::free(target);
-    }
+    host = real_path(host);
+    if (host.empty()) return EINVAL;  // a link to nothing, or a loop
   }
   std::string dir = host.substr(0, host.rfind('/'));
+  if (dir.empty()) dir = "/";
   struct stat old;
   bool had_old = stat(host.c_str(), &old) == 0;
+  if (had_old && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+  if (had_old && !writable(host, old)) return EACCES;
+  remove_stale_temp_files(dir);
   std::string temp;
   int fd = -1;
-  // A hidden name: never an 8.3 name, so no listing shows it.
   for (int tries = 0; fd < 0 && tries < 100; tries++) {
     char name[48];
-    std::snprintf(name, sizeof name, "/.vrc38t-%d-%u.tmp", int(getpid()), temp_serial++);
-    temp = dir + name;
+    std::snprintf(name, sizeof name, "/%s%d-%u.tmp", TEMP_PREFIX, int(getpid()), temp_serial++);
+    temp = (dir == "/" ? "" : dir) + name;
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -335,8 +426,14 @@ const char* drive_dir(char letter) {
   return d && !d->empty() ? d->c_str() : nullptr;
 }
 
+void set_current_dir(const char* dir) {
+  current_dir = dir ? dir : "";
+  while (current_dir.size() > 1 && current_dir.back() == '/') current_dir.pop_back();
+}
+
 void reset_files() {
   for (std::string& d : drives) d.clear();
+  current_dir.clear();
   for (OpenFile& h : handles) {
     if (h.fd >= 0) close(h.fd);
     h = {-1, false};
@@ -347,14 +444,39 @@ void reset_files() {
 
 void inject_file_error(int err) { injected = err; }
 
+// Opens a plain file without waiting for a FIFO's other end or a device; anything else found
+// there (swapped in after the path was looked at) is closed again.
+static int open_plain(const std::string& host, int flags) {
+  int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 int dos_open(const char* path, int mode) {
   std::string host;
+  struct stat st;
   if (mode == DOS_WRITE) {
-    if (take_injected() || !resolve_for_create(path, host)) {
+    if (take_injected()) {
       record(errno, true);
       return -1;
     }
-    int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int target = write_target(path, host, st);
+    if (target < 0) {
+      record(errno, true);
+      return -1;
+    }
+    if (target == TARGET_FILE && !writable(host, st)) {
+      errno = EACCES;
+      return -1;
+    }
+    int fd = open_plain(host, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) {
       record(errno, true);
       return -1;
@@ -362,15 +484,14 @@ int dos_open(const char* path, int mode) {
     return new_handle(fd, true);
   }
   if (resolve(path, host) != 0) return -1;
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    record(errno, false);
+  // Only a plain file is opened: a FIFO or a device would wait for ever, or never end.
+  if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = EINVAL;
     return -1;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    errno = EISDIR;
+  int fd = open_plain(host, O_RDONLY);
+  if (fd < 0) {
+    record(errno, false);
     return -1;
   }
   return new_handle(fd, false);
@@ -427,8 +548,16 @@ int dos_delete(const char* path) {
     return -1;
   }
   if (resolve(path, host) != 0) return -1;
-  if (!is_file(host)) {
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     errno = EISDIR;
+    return -1;
+  }
+  // A read-only file is not deleted, and neither is one reached through a link out of the drive.
+  const char* drive = std::isalpha(uint8_t(path[0])) && path[1] == ':' ? drive_dir(path[0]) : nullptr;
+  std::string dir = real_path(host.substr(0, host.rfind('/')));
+  if (!writable(host, st) || (drive && !beneath(dir + "/", real_path(drive)))) {
+    errno = EACCES;
     return -1;
   }
   if (unlink(host.c_str()) != 0) {
@@ -450,14 +579,14 @@ bool dos_dir_exists(const char* dir) {
 
 int dos_replace(const char* path, const void* data, int count) {
   std::string host;
-  if (!resolve_for_create(path, host)) {
+  struct stat old;
+  int target = write_target(path, host, old);
+  if (target < 0) {
     record(errno, true);
     return -1;
   }
-  if (is_dir(host)) {
-    errno = EISDIR;
-    return -1;
-  }
+  // The owner's permissions stand: a file that may not be written is not replaced either.
+  if (target == TARGET_FILE && !writable(host, old)) return DOS_READ_ONLY;
   int err = replace_file(host, data, count);
   if (err == 0) return 0;
   record(err, true);
@@ -478,6 +607,7 @@ int host_replace_file(const char* path, const void* data, int count) {
 
 int host_create_file(const char* path, const void* data, int count) {
   std::string host = with_dir(path);
+  remove_stale_temp_files(host.substr(0, host.rfind('/') + 1));
   std::string temp = host.substr(0, host.rfind('/') + 1) + ".vrc38t-new.tmp";
   char name[48];
   std::snprintf(name, sizeof name, "-%d-%u", int(getpid()), temp_serial++);

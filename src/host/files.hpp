@@ -1,8 +1,8 @@
 #pragma once
 // DOS-style file access on drives mapped to host directories.
 // Paths are DOS paths: "A:\VRC38T\DATA\X.DAT" (a drive letter and a colon alone, or with a
-// backslash, is the drive's root), or a path without a drive, relative to the process's current
-// directory. '\' and '/' both separate components; "." and ".." work as in DOS, and ".." never
+// backslash, is the drive's root), or a path without a drive, relative to the current directory
+// (set_current_dir). '\' and '/' both separate components; "." and ".." work as in DOS, and ".." never
 // leaves the drive. Names match case-insensitively per component; new files are created in
 // upper case and must be 8.3 names.
 // Every call that meets a critical error (drive not ready, write-protected, I/O error) records it
@@ -19,25 +19,40 @@ void clear_critical_error();
 // is "not ready". map_drive(letter, nullptr) unmaps it.
 void map_drive(char letter, const char* dir);
 bool drive_mapped(char letter);
+// The host directory that paths without a drive start from, the DOS current directory; nullptr
+// or "" is the process's own current directory. A missing one holds no files (and raises no
+// critical error).
+void set_current_dir(const char* dir);
 const char* drive_dir(char letter);  // nullptr when unmapped
-// Unmaps every drive, closes every open handle, clears the critical-error code and any
+// Unmaps every drive, forgets the current directory, closes every open handle, clears the critical-error code and any
 // injected failure: the file host as at start.
 void reset_files();
 
 constexpr int DOS_READ = 0;
 constexpr int DOS_WRITE = 1;  // create or truncate
 // Handles are small non-negative numbers; -1 on failure.
+// Only plain files are opened: a FIFO, a device or a directory fails at once without a critical
+// error, as a file that cannot be opened; for writing, so does what dos_replace cannot create,
+// and an existing file that may not be written.
 int dos_open(const char* path, int mode);
 int dos_read(int handle, void* buf, int count);         // bytes read (0 at the end), -1 on error
 int dos_write(int handle, const void* buf, int count);  // bytes written, -1 on error
 int dos_close(int handle);                              // 0, or -1 when the data did not reach the disk
-int dos_delete(const char* path);                       // 0 or -1
-bool dos_exists(const char* path);                      // a file (not a directory) is there
+// 0 or -1; a read-only file, or one reached through a link out of the drive, is not deleted
+// (no critical error).
+int dos_delete(const char* path);
+bool dos_exists(const char* path);  // a file (not a directory) is there
 // Replaces the whole file atomically: a temporary file in the same directory, flushed, renamed
-// over the old one (through a symbolic link: over the file it names). On failure the old file
-// stays and the temporary file is removed.
-// Returns 0, DOS_DISK_FULL, or -1 for another error (the critical-error code tells which).
+// over the old one (through a symbolic link: over the file it names), with the old one's mode.
+// On failure the old file stays and the temporary file is removed; temporary files that ended
+// processes left in the directory are removed first.
+// Returns 0; DOS_DISK_FULL; DOS_READ_ONLY when the file is there and may not be written (no
+// write permission bit, or not the user's to write), which is kept as it is; or -1 for another
+// error (the critical-error code tells which). A name that is, or links to, anything but a plain
+// file, or whose real path leaves the drive's directory through a link, cannot be created: -1
+// without a critical error. Links that stay on the drive are followed.
 constexpr int DOS_DISK_FULL = 1;
+constexpr int DOS_READ_ONLY = 2;
 int dos_replace(const char* path, const void* data, int count);
 // The same on a host path, for the command line's files: 0, or -1 with errno set.
 int host_replace_file(const char* path, const void* data, int count);

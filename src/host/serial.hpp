@@ -21,6 +21,10 @@ void serial_open_reason(const char* device, int error, char* text, int size);
 // "sudo usermod -aG dialout $USER, then log in again".
 void serial_open_fix(const char* device, int error, char* text, int size);
 void serial_close();  // nothing when no line is open
+// Takes the open line out of exclusive mode, with one ioctl that is safe in a signal handler: for
+// the ways out that never reach serial_close (a signal that ends the program, a crash, a hang-up).
+// On a pseudo-terminal the mode outlives the close and would keep the next program out.
+void serial_release_exclusive();
 void serial_set_speed(uint32_t bits_per_second);
 // DTR and RTS; skipped on a device that has no modem lines (a pseudo-terminal).
 void serial_modem_lines(bool dtr, bool rts);
@@ -36,8 +40,8 @@ void serial_wait(uint32_t tick, bool for_write);
 
 // The terminal backend's port map, set from the host configuration and the command line.
 void map_port(int port, const char* device);  // "" unmaps
-int mapped_ports();                           // the serial port count of the equipment word
-const char* port_device(int port);            // "" when unmapped
+int mapped_ports();                 // the serial port count of the equipment word: the highest COM mapped
+const char* port_device(int port);  // "" when unmapped
 // Prints the serial ports of the machine, a line each (device, /dev/serial/by-id name, USB
 // vendor:product, description, whether this user may open it, and if not why and the fix), and
 // the known USB serial adapters that have no serial device; returns how many ports.

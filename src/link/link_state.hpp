@@ -12,6 +12,9 @@ struct LinkState {
   uint16_t head, tail, count;    // head and tail run freely
   char reason[128];              // why the line last failed to open, "" when it opened
   char fix[128];                 // what to do about it, "" when there is nothing to say
+  // 1 from the moment a block of an image write went out to the radio until an image write ends
+  // whole: the radio may hold a partial write. Its users clear it when an operation begins.
+  uint8_t partial_write;
 
   // The memory map editor.
   uint16_t map_cursor;  // cursor address, 0..0x3FF

@@ -9,8 +9,9 @@
 #include "model/image.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int MAP_LAYER = 57;
+constexpr int MAP_LAYER = LAYER_TABLE;
 constexpr int MAP_X = 10, MAP_Y = 1, MAP_WIDTH = 59, MAP_HEIGHT = 22;
 constexpr int RULE_X = 16, RULE_WIDTH = 51;    // the grid's inner frame, columns 16..66
 constexpr int GRID_X = 12;                     // where a grid row's text starts

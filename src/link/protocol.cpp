@@ -11,7 +11,6 @@
 constexpr uint8_t IDENTIFY = 0x02;
 constexpr uint8_t READ = 'R';
 constexpr uint8_t WRITE = 'W';
-constexpr uint8_t ACK = 0x06;
 
 LinkWatch link_watch;
 
@@ -21,22 +20,22 @@ static int send_text(const char* text, bool paced = false) {
   return link_send(reinterpret_cast<const uint8_t*>(text), int(std::strlen(text)), paced);
 }
 
-static int send_byte(uint8_t b) { return link_send(&b, 1, false); }
+int radio_send_byte(uint8_t b, bool paced) { return link_send(&b, 1, paced); }
 
-static int expect(uint8_t wanted) {
+int radio_expect(uint8_t wanted) {
   uint8_t b;
   return link_receive(&b, 1) != 0 || b != wanted;
 }
 
 int radio_identify(uint8_t answer[TYPE_ANSWER_LENGTH]) {
-  if (send_byte(IDENTIFY) || link_receive(answer, TYPE_ANSWER_LENGTH)) return 1;
-  if (send_byte(ACK)) return 1;
-  return expect(ACK);
+  if (radio_send_byte(IDENTIFY) || link_receive(answer, TYPE_ANSWER_LENGTH)) return 1;
+  if (radio_send_byte(RADIO_ACK)) return 1;
+  return radio_expect(RADIO_ACK);
 }
 
 int radio_enter_programming() {
   if (send_text("PROGRAM", true)) return 1;
-  return expect(ACK);
+  return radio_expect(RADIO_ACK);
 }
 
 static int send_address(uint16_t address) {
@@ -45,26 +44,34 @@ static int send_address(uint16_t address) {
 }
 
 int radio_read_block(uint16_t address, uint8_t* to) {
-  if (send_byte(READ) || send_address(address) || send_byte(BLOCK_LENGTH)) return 1;
+  if (radio_send_byte(READ) || send_address(address) || radio_send_byte(BLOCK_LENGTH)) return 1;
+  return radio_block_answer(address, to);
+}
+
+int radio_block_answer(uint16_t address, uint8_t* to) {
   uint8_t header[4];
   if (link_receive(header, 4)) return 1;
   if (header[0] != WRITE || header[1] != uint8_t(address >> 8) || header[2] != uint8_t(address) ||
       header[3] != BLOCK_LENGTH)
     return 1;
-  if (link_receive(to, BLOCK_LENGTH) || send_byte(ACK)) return 1;
-  return expect(ACK);
+  if (link_receive(to, BLOCK_LENGTH) || radio_send_byte(RADIO_ACK)) return 1;
+  return radio_expect(RADIO_ACK);
+}
+
+static int send_block(uint16_t address, const uint8_t* data) {
+  if (radio_send_byte(WRITE) || send_address(address) || radio_send_byte(BLOCK_LENGTH)) return 1;
+  return link_send(data, BLOCK_LENGTH, false);
 }
 
 int radio_write_block(uint16_t address, const uint8_t* data) {
-  if (send_byte(WRITE) || send_address(address) || send_byte(BLOCK_LENGTH)) return 1;
-  if (link_send(data, BLOCK_LENGTH, false)) return 1;
-  return expect(ACK);
+  if (send_block(address, data)) return 1;
+  return radio_expect(RADIO_ACK);
 }
 
 int radio_send_maker_word() {
   g.link.long_answer = 1;
   trace_secret(int(sizeof MAKER_WORD - 1));
-  int failed = send_text(MAKER_WORD) || expect(ACK);
+  int failed = send_text(MAKER_WORD) || radio_expect(RADIO_ACK);
   g.link.long_answer = 0;
   return failed;
 }
@@ -78,7 +85,7 @@ int radio_erase() {
     else if (link_watch.abort())
       return 1;
   }
-  return expect(ACK);
+  return radio_expect(RADIO_ACK);
 }
 
 // The radio answers identify with its model code reversed, then three more bytes.
@@ -138,9 +145,12 @@ int read_radio_image(uint8_t* image) {
 int write_radio_image(const uint8_t* image) {
   g.link.long_answer = 0;
   for (int address = 0; address < RADIO_WRITE_END; address += BLOCK_LENGTH) {
-    if (between_blocks() || radio_write_block(uint16_t(address), image + address)) return 1;
+    if (between_blocks() || send_block(uint16_t(address), image + address)) return 1;
+    g.link.partial_write = 1;  // the radio may have stored this block, acknowledged or not
+    if (radio_expect(RADIO_ACK)) return 1;
     progress(RADIO_WRITE_END, uint16_t(address));
   }
+  g.link.partial_write = 0;
   progress(RADIO_WRITE_END, RADIO_WRITE_END);
   return 0;
 }

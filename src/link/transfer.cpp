@@ -16,8 +16,9 @@
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int PROGRESS_LAYER = 51;
+constexpr int PROGRESS_LAYER = LAYER_PROGRESS;
 constexpr int PROGRESS_X = 22, PROGRESS_Y = 9, PROGRESS_WIDTH = 36, PROGRESS_HEIGHT = 6;
 constexpr int BAR_X = 24, BAR_CELLS = 32;
 
@@ -57,7 +58,8 @@ int radio_connect(int kind) {
     return CONNECT_REFUSED;
   }
   beep(2);
-  int ok = ok_cancel(80, g.setup.attr[COLOUR_MESSAGE], "Warning !!", "Model type is none. Overwrite ?", 0);
+  int ok = ok_cancel(LAYER_MODEL_NONE_QUESTION, g.setup.attr[COLOUR_MESSAGE], "Warning !!",
+                     "Model type is none. Overwrite ?", 0);
   return ok ? CONNECT_OK : CONNECT_REFUSED;
 }
 
@@ -77,12 +79,22 @@ int radio_write_image() {
   return 0;
 }
 
-// Why the port would not open, on the status row of the Check connection question.
-static void show_link_reason() { link_open_reason(g.screen.status_note, sizeof g.screen.status_note); }
+void show_link_reason() { link_open_reason(g.screen.status_note, sizeof g.screen.status_note); }
+
+// A write that failed after its first block went out left the radio half written, which matters
+// more than why a retry's port would not open.
+static void show_failure_note() {
+  if (g.link.partial_write)
+    std::snprintf(g.screen.status_note, sizeof g.screen.status_note, "%s",
+                  "The radio now holds a partial write and must be written again.");
+  else
+    show_link_reason();
+}
 
 void radio_transfer(int write) {
   const char* question = write ? "Write data to the radio." : "Read data from the radio.";
-  if (!ok_cancel(50, g.setup.attr[COLOUR_WINDOW], question, "", 1)) return;
+  if (!ok_cancel(LAYER_RADIO_QUESTION, g.setup.attr[COLOUR_WINDOW], question, "", 1)) return;
+  g.link.partial_write = 0;
   for (;;) {
     show_progress_window(write);
     progress_update(10, 0);
@@ -103,11 +115,11 @@ void radio_transfer(int write) {
     if (r == CONNECT_LINK_FAILED) {
       pack_image();  // an image left half-read is rebuilt from the edit data
       beep(2);
-      show_link_reason();
-      retry = retry_cancel(52, 100, "Error !!", "Check connection. Retry or Cancel ?", 1);
+      show_failure_note();
+      retry = retry_cancel(LAYER_RADIO_RETRY, 100, "Error !!", "Check connection. Retry or Cancel ?", 1);
     } else if (r == CONNECT_WRONG_TYPE || r == CONNECT_BAD_KIND) {
       beep(2);
-      retry = retry_cancel(52, g.setup.attr[COLOUR_MESSAGE], "Error !!",
+      retry = retry_cancel(LAYER_RADIO_RETRY, g.setup.attr[COLOUR_MESSAGE], "Error !!",
                            "Check radio type. Retry or Cancel ?", 0);
     }
     link_close();
@@ -127,13 +139,15 @@ static bool alt_held() {
 }
 
 void radio_clear_eeprom() {
-  if (!ok_cancel(50, g.setup.attr[COLOUR_MESSAGE], "Warning !!", "EEPROM data will be cleared.", 0)) return;
+  if (!ok_cancel(LAYER_RADIO_QUESTION, g.setup.attr[COLOUR_MESSAGE], "Warning !!",
+                 "EEPROM data will be cleared.", 0))
+    return;
   info_box("Please wait for initialzing", "the EEPROM data.");
-  save_layer(50);
-  put_status_row(50, "Alt:Abort", "");
-  show_layer(50);
+  save_layer(LAYER_RADIO_QUESTION);
+  put_status_row(LAYER_RADIO_QUESTION, "Alt:Abort", "");
+  show_layer(LAYER_RADIO_QUESTION);
   for (;;) {
-    save_layer(52);
+    save_layer(LAYER_RADIO_RETRY);
     link_watch = LinkWatch{nullptr, nullptr, alt_held};
     bool failed = link_start() != 0;
     if (!failed) {
@@ -142,11 +156,12 @@ void radio_clear_eeprom() {
     }
     if (!failed) notice_box("Done initializing the EEPROM data.", "Press any key.");
     link_close();
-    show_layer(52);
+    show_layer(LAYER_RADIO_RETRY);
     if (!failed) break;
     beep(2);
     show_link_reason();
-    if (!retry_cancel(52, g.setup.attr[COLOUR_MESSAGE], "Error !!", "Check connection. Retry or Cancel ?", 1))
+    if (!retry_cancel(LAYER_RADIO_RETRY, g.setup.attr[COLOUR_MESSAGE], "Error !!",
+                      "Check connection. Retry or Cancel ?", 1))
       break;
   }
   g.screen.command = CMD_ESC;

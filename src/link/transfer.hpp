@@ -12,6 +12,8 @@ int radio_write_image();  // pack_image, then the image up to 0x3D7
 void radio_transfer(int write);
 void progress_update(uint16_t total, uint16_t done);
 void radio_clear_eeprom();
+// Why the port would not open, on the status row of the next Check connection question.
+void show_link_reason();
 
 // The Program menu's items "Read from radio" and "Write to radio" (Clear EEPROM is
 // radio_clear_eeprom).

@@ -7,26 +7,27 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/exit.hpp"
+#include "screen/layer_numbers.hpp"
 
 void about_box() {
   uint8_t attr = g.setup.attr[COLOUR_WINDOW];
-  save_layer(5);
-  put_coloured_line(5, 20, 8, attr, 40, BOX_TOP);
-  put_coloured_text(5, 20, 9, attr, g.frame.about_line);
+  save_layer(LAYER_BOX);
+  put_coloured_line(LAYER_BOX, 20, 8, attr, 40, BOX_TOP);
+  put_coloured_text(LAYER_BOX, 20, 9, attr, g.frame.about_line);
   for (int i = 0; i < 2; i++) {
     // The start screen's notice, centred between the frame's sides.
     char line[39];
     const char* text = ownership_notice[i];
     while (*text == ' ') text++;
     centre_text(text, line, 38);
-    put_coloured_line(5, 20, 10 + i, attr, 40, BOX_SIDES);
-    put_text(5, 21, 10 + i, line);
+    put_coloured_line(LAYER_BOX, 20, 10 + i, attr, 40, BOX_SIDES);
+    put_text(LAYER_BOX, 21, 10 + i, line);
   }
-  put_coloured_text(5, 20, 12, attr, "\xBA            Press any key             \xBA");
-  put_coloured_line(5, 20, 13, attr, 40, BOX_BOTTOM);
-  draw_shadow(5, 20, 8, 40, 6);
-  put_status_row(5, "", "");
-  show_layer(5);
+  put_coloured_text(LAYER_BOX, 20, 12, attr, "\xBA            Press any key             \xBA");
+  put_coloured_line(LAYER_BOX, 20, 13, attr, 40, BOX_BOTTOM);
+  draw_shadow(LAYER_BOX, 20, 8, 40, 6);
+  put_status_row(LAYER_BOX, "", "");
+  show_layer(LAYER_BOX);
   wait_any_key();
   g.screen.command = CMD_ESC;
 }

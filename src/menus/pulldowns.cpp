@@ -12,6 +12,7 @@
 #include "menus/menu_actions.hpp"
 #include "screen/help_context.hpp"
 #include "setup/setup_dialogs.hpp"
+#include "testmode/test_mode.hpp"
 
 #define V "\xB3"  // │
 
@@ -40,7 +41,7 @@ static const MenuItem edit_items[] = {
 static const MenuItem program_items[] = {
     {V " Read from radio         " V, 2, 'R', 21, PATH_PROGRAM, TOPIC_READ_FROM_RADIO, read_from_radio},
     {V " Write to radio          " V, 3, 'W', 21, PATH_PROGRAM, TOPIC_WRITE_TO_RADIO, write_to_radio},
-    {V " Test mode               " V, 4, 'T', 21, PATH_TEST_MODE, TOPIC_INDEX, nullptr},
+    {V " Test mode               " V, 4, 'T', 21, PATH_TEST_MODE, TOPIC_INDEX, test_mode},
     {V " Memory map              " V, 5, 'M', 21, PATH_PROGRAM, TOPIC_INDEX, memory_map},
     {V " Clear EEPROM            " V, 6, 'C', 21, PATH_PROGRAM, TOPIC_INDEX, radio_clear_eeprom},
 };

@@ -7,11 +7,12 @@
 #include "model/tone.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
 namespace {
 
-constexpr int BEHIND_LAYER = 18;  // the screen behind the window
-constexpr int PICK_LAYER = 19;    // the window's redraws
+constexpr int BEHIND_LAYER = LAYER_PICK;    // the screen behind the window
+constexpr int PICK_LAYER = LAYER_PICK + 1;  // the window's redraws
 constexpr int WINDOW_X = 59, WINDOW_Y = 4, WINDOW_WIDTH = 19, WINDOW_HEIGHT = 14;
 constexpr int BODY_X = 60, BODY_Y = 7, BODY_WIDTH = 17;
 constexpr int LINES = 10;

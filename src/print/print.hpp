@@ -1,6 +1,7 @@
 #pragma once
 // Printing: the edit data, the tuning data and a help page as plain text reports, and the print
 // dialog around them. Lines end with LF CR, pages with FF.
+#include "screen/layer_numbers.hpp"
 
 // Report kinds.
 constexpr int REPORT_HELP = 0;
@@ -9,9 +10,9 @@ constexpr int REPORT_TUNING = 2;
 
 // The layer the print dialog keeps the screen in for the File menu and the F5 hot key; the
 // tuning mode's print uses it too. The dialog uses layers n and n + 1..n + 2.
-constexpr int PRINT_LAYER = 93;
+constexpr int PRINT_LAYER = LAYER_PRINT;
 // The layer of the help viewer's print.
-constexpr int HELP_PRINT_LAYER = 100;
+constexpr int HELP_PRINT_LAYER = LAYER_HELP_PRINT;
 
 // The print dialog for the edit data or the tuning data (kind REPORT_EDIT or REPORT_TUNING),
 // keeping the screen behind it in layer n: asks, checks the printer (offering "Printer not

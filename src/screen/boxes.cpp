@@ -9,8 +9,9 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "screen/help_context.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int BOX_LAYER = 5;
+constexpr int BOX_LAYER = LAYER_BOX;
 constexpr int BOX_X = 20, BOX_WIDTH = 40, BOX_TEXT_X = 21, BOX_TEXT_WIDTH = 38;
 constexpr uint8_t ERROR_LAYOUT = 100;  // the Retry/Cancel attribute that asks for the error layout
 

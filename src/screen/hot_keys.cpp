@@ -3,8 +3,9 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "screen/help_context.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int HOT_KEY_LAYER = 7;
+constexpr int HOT_KEY_LAYER = LAYER_HOT_KEY;
 
 KeyHooks key_hooks;
 

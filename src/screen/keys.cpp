@@ -7,10 +7,11 @@
 #include "host/keyboard.hpp"
 #include "host/video.hpp"
 #include "screen/layers.hpp"
+#include "screen/layer_numbers.hpp"
 
 // Modifier states.
 constexpr uint8_t MOD_IDLE = 0, MOD_ALT = 1, MOD_CTRL = 2, MOD_SHIFT = 3, MOD_IGNORE_RELEASE = 10;
-constexpr int CTRL_LAYER = 9;
+constexpr int CTRL_LAYER = LAYER_CTRL_HELD;
 
 static bool is_letter(uint8_t c) { return c >= 'A' && c <= 'Z'; }
 

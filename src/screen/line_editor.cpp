@@ -6,8 +6,9 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "screen/help_context.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int EDIT_LAYER = 6;
+constexpr int EDIT_LAYER = LAYER_LINE_EDITOR;
 constexpr int MAX_WIDTH = 39;
 
 static bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }

@@ -11,14 +11,15 @@
 #include "screen/layers.hpp"
 #include "setup/colours.hpp"
 #include "setup/setup_dialogs.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int MAIN_LAYER = 0;          // the main screen behind the menus
-constexpr int MODE_LAYER = 63;         // the pictures of the Color / Black & White choice
-constexpr int PREVIEW_LAYER = 67;      // the menu and the choice under the colour dialog
-constexpr int COLOUR_LAYER = 68;       // the pictures of the colour dialog
-constexpr int MESSAGE_LAYER = 5;       // the box of a monochrome display
-constexpr int DISPLAY_COLOR_ITEM = 1;  // of the Setup pull-down
-constexpr int ROLES = 8;               // the labelled slots 0..7
+constexpr int MAIN_LAYER = LAYER_MAIN;               // the main screen behind the menus
+constexpr int MODE_LAYER = LAYER_COLOUR_MODE;        // the pictures of the Color / Black & White choice
+constexpr int PREVIEW_LAYER = LAYER_COLOUR_PREVIEW;  // the menu and the choice under the colour dialog
+constexpr int COLOUR_LAYER = LAYER_COLOUR_DIALOG;    // the pictures of the colour dialog
+constexpr int MESSAGE_LAYER = LAYER_BOX;             // the box of a monochrome display
+constexpr int DISPLAY_COLOR_ITEM = 1;                // of the Setup pull-down
+constexpr int ROLES = 8;                             // the labelled slots 0..7
 
 static const char DIALOG_STATUS[] = "<-,->,Space,F2:Move  Enter:Select  Alt:Abort  Esc:Main";
 

@@ -37,6 +37,15 @@ void black_white_set() { set_working(black_white_colours); }
 
 void apply_colour_table() { set_working(g.setup.colour_table); }
 
+// The eight roles the colour dialog sets are drawn as text on their own background; the hot-key
+// letter takes the window's background and the shadow may well be black on black.
+bool colour_table_valid(const uint8_t* table) {
+  for (int slot = COLOUR_BACK; slot <= COLOUR_HELP; slot++) {
+    if ((table[slot] & 0x0F) != ((table[slot] >> 4) & 0x07)) return true;
+  }
+  return false;
+}
+
 void set_colour_mode(int mode) {
   g.setup.colour_mode = uint8_t(mode);
   if (mode == COLOUR_MODE_COLOR)

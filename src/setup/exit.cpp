@@ -7,9 +7,10 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "screen/help_context.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int SHELL_LAYER = 70;
-constexpr int EXIT_LAYER = 71;  // and 72 for the dialog's redraws
+constexpr int SHELL_LAYER = LAYER_SHELL;
+constexpr int EXIT_LAYER = LAYER_EXIT;  // and 72 for the dialog's redraws
 
 // Rows 1..9 of the box shown when the shell cannot be started (columns 10..63).
 static const char* const shell_failure_rows[] = {

@@ -8,8 +8,9 @@
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/setup_dialogs.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int HELP_PATH_LAYER = 60;  // the screen behind the box; 61 its redraws
+constexpr int HELP_PATH_LAYER = LAYER_SETUP_DIALOG;  // the screen behind the box; 61 its redraws
 constexpr int BOX_X = 12, BOX_Y = 7, BOX_WIDTH = 55, BOX_HEIGHT = 5;
 constexpr int PATH_X = 33, PATH_Y = 9, PATH_WIDTH = 28;
 

@@ -6,8 +6,9 @@
 #include "screen/layers.hpp"
 #include "setup/colours.hpp"
 #include "setup/setup_dialogs.hpp"
+#include "screen/layer_numbers.hpp"
 
-constexpr int PORT_LAYER = 60;  // the screen behind the box; 61 its redraws
+constexpr int PORT_LAYER = LAYER_SETUP_DIALOG;  // the screen behind the box; 61 its redraws
 constexpr int BOX_X = 30, BOX_Y = 4, BOX_WIDTH = 35, BOX_HEIGHT = 6;
 constexpr int BUTTON_ROW = 8;
 // Per port: where its digit stands and where its highlight " COMn " begins.

@@ -160,18 +160,7 @@ TEST(CommandLineE2E, TheCommandLineSendsTheScreensBytesAndTheTraceHidesTheMakerW
     l.args = {"--com1", radio.device, "--trace", home.dir + "/screen.trace"};
     e2e::Terminal t(l);
     e2e::to_main_screen(t);
-    t.tap_alt();
-    ASSERT_TRUE(t.wait_row(2, "Load"));
-    for (const char* first : {"Model Confirm", "Key assignment", "Read from radio"}) {
-      t.key(e2e::RIGHT);
-      ASSERT_TRUE(t.wait_row(2, first));
-    }
-    t.type("r");
-    ASSERT_TRUE(t.wait_text("Read data from the radio."));
-    t.key(e2e::ENTER);
-    ASSERT_TRUE(t.wait_text("Done reading the radio data."));
-    t.key(e2e::ENTER);
-    ASSERT_TRUE(t.wait_row(7, "146.52"));
+    e2e::read_radio(t);
     e2e::leave(t);
   }
   {
@@ -194,13 +183,7 @@ TEST(CommandLineE2E, TheCommandLineSendsTheScreensBytesAndTheTraceHidesTheMakerW
   l.files = {{"data/vrc38t/A/VRC38T/vrc38t.kdf", VRC38T_ACCESS_CODE}};
   e2e::Terminal t(l);
   e2e::to_main_screen(t);
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_row(2, "Load"));
-  for (const char* first : {"Model Confirm", "Key assignment", "Read from radio"}) {
-    t.key(e2e::RIGHT);
-    ASSERT_TRUE(t.wait_row(2, first));
-  }
-  t.type("c");
+  e2e::program_item(t, "c");
   ASSERT_TRUE(t.wait_text("EEPROM data will be cleared."));
   t.type("o");
   ASSERT_TRUE(t.wait_text("Done initializing the EEPROM data."));

@@ -58,12 +58,7 @@ TEST(EditorsE2E, TypedFrequencyAndNewCodeReachTheChannelAndSurviveSaveAndLoad) {
   t.key(e2e::ESC);  // the window covered row 7
   ASSERT_TRUE(t.wait_row(7, "146.52000 146.52000   1  D023N   1  D023N"));
 
-  t.key(e2e::F4);
-  ASSERT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_gone("Save file name"));
-  ASSERT_TRUE(t.wait_gone("Please wait"));
-  std::string saved = read_file(t.data_home() + "/vrc38t/A/VRC38T/DATA/VRC38T.DAT");
+  std::string saved = e2e::save_with_f4(t);
   ASSERT_EQ(saved.size(), 1074u);
   EXPECT_EQ(saved.substr(50 + 0x110, 8), std::string("\x00\x20\x65\x14\x00\x20\x65\x14", 8));
   EXPECT_EQ(saved.substr(50 + 0x220, 2), "\x23\x80");
@@ -71,25 +66,10 @@ TEST(EditorsE2E, TypedFrequencyAndNewCodeReachTheChannelAndSurviveSaveAndLoad) {
   // Channel 1 deleted, then the file loaded back.
   t.key(e2e::F10, e2e::SHIFT);
   ASSERT_TRUE(t.wait_gone("146.52000"));
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_row(2, "Key assignment"));
-  t.key(e2e::LEFT);
-  t.key(e2e::LEFT);
-  ASSERT_TRUE(t.wait_row(2, "Load"));
-  t.type("l");
-  ASSERT_TRUE(t.wait_text("Drive & Path : A:\\VRC38T\\DATA"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(9, "VRC38T.DAT"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_text("Load file name : VRC38T.DAT"));
-  t.key(e2e::ENTER);
+  e2e::load_file(t, "VRC38T.DAT");
   ASSERT_TRUE(t.wait_row(7, "146.52000 146.52000   1  D023N   1  D023N"));
 
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.exit_code(), 0);
+  e2e::leave(t);
   EXPECT_EQ(t.restore_problem(), "");
 }
 

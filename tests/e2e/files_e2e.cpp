@@ -10,19 +10,6 @@ using e2e::read_file;
 
 namespace {
 
-void load_first_file(e2e::Terminal& t, const std::string& first) {
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_row(2, "Load"));
-  t.type("l");
-  ASSERT_TRUE(t.wait_text("Drive & Path : A:\\VRC38T\\DATA"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(9, first));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_text("Load file name : " + first));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(2, "File:" + first));
-}
-
 TEST(FilesE2E, F4SavesIntoDriveAAndLoadUndoesAChange) {
   e2e::Terminal t;
   ASSERT_NO_FATAL_FAILURE(e2e::to_main_screen(t));
@@ -43,19 +30,15 @@ TEST(FilesE2E, F4SavesIntoDriveAAndLoadUndoesAChange) {
   radio1.replace(50 + 0x10, 8, "\x50\x62\x25\x46\x50\x62\x25\x46", 8);
   std::ofstream(data + "/RADIO1.DAT", std::ios::binary) << radio1;
 
-  load_first_file(t, "RADIO1.DAT");
+  e2e::load_file(t, "RADIO1.DAT");
   ASSERT_TRUE(t.wait_row(7, "462.5625"));
   t.key(e2e::F10, e2e::SHIFT);  // delete channel 1
   ASSERT_TRUE(t.wait_gone("462.5625"));
-  load_first_file(t, "RADIO1.DAT");
+  e2e::load_file(t, "RADIO1.DAT");
   ASSERT_TRUE(t.wait_row(7, "462.5625"));
   EXPECT_EQ(read_file(data + "/RADIO1.DAT"), radio1);
 
-  t.key(e2e::F3);
-  ASSERT_TRUE(t.wait_text("Return to Dos !"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_exit());
-  EXPECT_EQ(t.exit_code(), 0);
+  e2e::leave(t);
 }
 
 }  // namespace

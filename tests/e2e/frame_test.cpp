@@ -75,10 +75,37 @@ TEST(FrameE2E, AnyKeyLeadsOnAndF3OkEndsWithTheTerminalRestored) {
   ASSERT_NO_FATAL_FAILURE(leave(t));
   EXPECT_EQ(t.exit_code(), 0);
   EXPECT_EQ(t.restore_problem(), "");
-  std::string bk = read_file(t.cwd() + "/VRC38T.BK");
+  std::string bk = read_file(t.config_home() + "/vrc38t/VRC38T.BK");
   ASSERT_EQ(bk.size(), 80u);
   EXPECT_EQ(bk[10], 1);  // no settings file at start: Black & White
   EXPECT_EQ(bk.substr(12, 14), "A:\\VRC38T\\DATA");
+}
+
+// The settings file is the configuration directory's, wherever the program is started: one in
+// the directory it starts in is neither read nor written.
+TEST(FrameE2E, TheSettingsFileIsKeptInTheConfigurationDirectory) {
+  std::string colour(80, '\0');
+  colour.replace(0, 10, "\x17\x61\x52\x23\x34\x45\x76\x77\x0C\x08");
+  colour[10] = 0;  // Color
+  const struct {
+    const char* what;
+    bool xdg;  // XDG_CONFIG_HOME set, else ~/.config
+  } cases[] = {{"XDG_CONFIG_HOME", true}, {"~/.config", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Launch launch;
+    launch.files = {{"cwd/VRC38T.BK", colour}};
+    if (!c.xdg) launch.unset = {"XDG_CONFIG_HOME"};
+    Terminal t(launch);
+    std::string dir = c.xdg ? t.config_home() + "/vrc38t" : t.home() + "/.config/vrc38t";
+    ASSERT_NO_FATAL_FAILURE(to_main_screen(t));
+    ASSERT_NO_FATAL_FAILURE(leave(t));
+    std::string bk = read_file(dir + "/VRC38T.BK");
+    ASSERT_EQ(bk.size(), 80u);
+    EXPECT_EQ(bk[10], 1);  // the file in the starting directory was not read: Black & White
+    EXPECT_EQ(read_file(t.cwd() + "/VRC38T.BK"), colour);
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.cwd()), fs::directory_iterator()), 1);
+  }
 }
 
 TEST(FrameE2E, CancelInTheExitConfirmationKeepsTheProgramRunning) {

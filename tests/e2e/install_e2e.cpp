@@ -80,12 +80,7 @@ TEST(Installed, DemoReadsTheSimulatedRadioFromTheInstalledFilesAlone) {
   e2e::read_radio(t);
 
   // What was read is the installed image: F4 saves it with its header.
-  t.key(e2e::F4);
-  ASSERT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_gone("Save file name"));
-  ASSERT_TRUE(t.wait_gone("Please wait"));
-  std::string saved = read_file(t.data_home() + "/vrc38t/A/VRC38T/DATA/VRC38T.DAT");
+  std::string saved = e2e::save_with_f4(t);
   ASSERT_EQ(saved.size(), 1074u);
   EXPECT_EQ(saved.substr(50 + 0x3F0), image.substr(0x3F0));
   e2e::leave(t);

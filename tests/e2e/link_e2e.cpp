@@ -44,6 +44,19 @@ int exclusive(const char* device) {
   return on;
 }
 
+// Whether an ordinary user can open the device now (run as root, the try drops to nobody in a
+// child); the device must let others read and write it for the answer to mean anything.
+bool opens_as_ordinary_user(const char* device) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    _exit(open(device, O_RDWR | O_NOCTTY | O_NONBLOCK) >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
   ASSERT_EQ(demo.size(), 1024u);
@@ -68,12 +81,7 @@ TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   t.key(e2e::ENTER);
 
   // The edit data, as F4 saves them, are in the radio up to 0x3D7; the rest is the radio's own.
-  t.key(e2e::F4);
-  ASSERT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_gone("Save file name"));
-  ASSERT_TRUE(t.wait_gone("Please wait"));
-  std::string saved = read_file(t.data_home() + "/vrc38t/A/VRC38T/DATA/VRC38T.DAT");
+  std::string saved = e2e::save_with_f4(t);
   ASSERT_EQ(saved.size(), 1074u);
   std::string written = read_file(radio.eeprom);
   ASSERT_EQ(written.size(), 1024u);
@@ -172,6 +180,44 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
   }
 }
 
+// COM2 mapped alone, on the command line or in the configuration: a stored COM2 is kept (the
+// program sees two ports) and the radio operations use its device.
+TEST(LinkE2E, Com2MappedAloneIsKept) {
+  std::string settings(80, '\0');
+  settings[10] = 1;  // Black & White
+  settings[11] = 1;  // COM2
+  settings.replace(12, 14, "A:\\VRC38T\\DATA");
+  settings.replace(40, 9, "A:\\VRC38T");
+  const char* device = "/dev/vrc38t-no-such-com2";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string config;
+  } cases[] = {
+      {"--com2", {"--com2", device}, ""},
+      {"[ports] com2", {}, std::string("[ports]\ncom2 = \"") + device + "\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Launch launch;
+    launch.args = c.args;
+    launch.files = {{"config/vrc38t/VRC38T.BK", settings}};
+    if (!c.config.empty()) launch.files.push_back({"config/vrc38t/vrc38t.toml", c.config});
+    e2e::Terminal t(launch);
+    e2e::to_main_screen(t);
+    start_read(t);
+    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+    EXPECT_NE(t.row(24).find(std::string(device) + ": No such file or directory"), std::string::npos)
+        << t.row(24);
+    t.type("c");
+    ASSERT_TRUE(t.wait_gone("Check connection"));
+    e2e::leave(t);
+    std::string bk = read_file(t.config_home() + "/vrc38t/VRC38T.BK");
+    ASSERT_EQ(bk.size(), 80u);
+    EXPECT_EQ(bk[11], 1);
+  }
+}
+
 // A serial device of group dialout, for a user who is not in it: the status row says which group
 // to join (a device whose long name leaves no room gives its COM port instead), and the command
 // line says the same.
@@ -256,7 +302,7 @@ TEST(LinkE2E, TheNextReadTalksOnTheComPortChosenInTheSetup) {
   ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
   read_radio(t);
   e2e::leave(t);
-  std::string bk = read_file(t.cwd() + "/VRC38T.BK");
+  std::string bk = read_file(t.config_home() + "/vrc38t/VRC38T.BK");
   ASSERT_EQ(bk.size(), 80u);
   EXPECT_EQ(bk[11], 1);
 }
@@ -307,6 +353,60 @@ TEST(LinkE2E, ThePortIsRaw9600Bits8N2WhileOpenAndFreeForTheNextProgramAfterwards
   close(master);
 }
 
+// A signal or a crash that ends the program while it has the port open: the port leaves exclusive
+// mode on the way out, which on a pseudo-terminal outlives the close. The test holds the line
+// itself, so nobody else clears the mode.
+TEST(LinkE2E, ASignalThatEndsTheProgramWithThePortOpenLeavesThePortFree) {
+  for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(sig));
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    char device[128];
+    ASSERT_EQ(grantpt(master) | unlockpt(master) | ptsname_r(master, device, sizeof device), 0);
+    ASSERT_EQ(chmod(device, 0666), 0);  // so that an ordinary user may open it at all
+    e2e::Launch launch;
+    launch.args = {"--com1", device};
+    e2e::Terminal t(launch);
+    e2e::to_main_screen(t);
+    start_read(t);
+    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));  // the port is still open
+    ASSERT_EQ(exclusive(device), 1);
+    t.signal(sig);
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(exclusive(device), 0);
+    EXPECT_TRUE(opens_as_ordinary_user(device));
+    close(master);
+  }
+}
+
+// Killed in the middle of a read, even by SIGKILL, which no handler sees: the simulated radio
+// clears the exclusive mode at the last close, as a real line does, and the next program reads.
+TEST(LinkE2E, AProgramKilledInTheMiddleOfAReadLeavesTheSimulatedRadioToTheNext) {
+  for (int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(strsignal(sig));
+    e2e::SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"));
+    ASSERT_EQ(chmod(radio.device.c_str(), 0666), 0);
+    e2e::Launch launch;
+    launch.args = {"--com1", radio.device};
+    {
+      e2e::Terminal t(launch);
+      e2e::to_main_screen(t);
+      start_read(t);
+      ASSERT_TRUE(t.wait_text("Block  2"));
+      t.signal(sig);
+      ASSERT_TRUE(t.wait_exit());
+    }
+    // The radio learns of the close a moment later.
+    for (int ms = 0; exclusive(radio.device.c_str()) != 0 && ms < e2e::WAIT_MS; ms += 10) usleep(10000);
+    EXPECT_EQ(exclusive(radio.device.c_str()), 0);
+    EXPECT_TRUE(opens_as_ordinary_user(radio.device.c_str()));
+    e2e::Terminal next(launch);
+    e2e::to_main_screen(next);
+    read_radio(next);
+    e2e::leave(next);
+  }
+}
+
 TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsFree) {
   const struct {
     const char* name;
@@ -339,6 +439,90 @@ TEST(LinkE2E, APortAnotherProgramHoldsGivesCheckConnectionAndRetryWorksOnceItIsF
     t.key(e2e::ENTER);  // Retry: the blocks come in
     ASSERT_TRUE(t.wait_text("Block  2"));
   }
+}
+
+// Waits until the radio's report holds the text (after the position given); false after the
+// deadline.
+bool wait_report(const e2e::SimulatedRadio& radio, const std::string& text, size_t after = 0) {
+  for (int waited = 0; waited < e2e::WAIT_MS; waited += 5) {
+    std::string r = read_file(radio.report);
+    if (r.size() > after && r.find(text, after) != std::string::npos) return true;
+    usleep(5000);
+  }
+  ADD_FAILURE() << "the radio did not report " << text << ":\n" << read_file(radio.report);
+  return false;
+}
+
+// Whether the two cells of "RX" (row 7) or "TX" (row 8) of the test mode window carry the mark:
+// another colour (or on a terminal without colours, another rendition) than the window's beside
+// them. Polled, as the program redraws.
+bool wait_marked(e2e::Terminal& t, int y) {
+  for (int waited = 0; waited < e2e::WAIT_MS; waited += 5) {
+    t.row(y);  // takes what the program wrote; cell() alone does not
+    VTermScreenCell mark = t.cell(21, y), plain = t.cell(19, y);
+    if (!vterm_color_is_equal(&mark.bg, &plain.bg) || !vterm_color_is_equal(&mark.fg, &plain.fg) ||
+        mark.attrs.reverse != plain.attrs.reverse || mark.attrs.bold != plain.attrs.bold ||
+        mark.attrs.underline != plain.attrs.underline)
+      return true;
+    usleep(5000);
+  }
+  ADD_FAILURE() << "row " << y << " is not marked:\n" << t.screen();
+  return false;
+}
+
+// The test mode on the radio: the transmitter on and off, RF Power tuned one step and kept. The
+// radio answers the maker word and the tuning key pair slowly, as the long silence limit allows.
+TEST(LinkE2E, TestModeSwitchesTheTransmitterAndTunesRfPowerOneStep) {
+  std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
+  ASSERT_EQ(uint8_t(demo[0x3F3]), 0x32);
+  e2e::SimulatedRadio radio(demo, {"--slow-ms", "300"});
+  e2e::Launch launch;
+  launch.args = {"--com1", radio.device};
+  e2e::Terminal t(launch);
+  e2e::to_main_screen(t);
+  read_radio(t);
+
+  program_item(t, "t");
+  ASSERT_TRUE(t.wait_text("Test Mode Channel & Signalling"));
+  ASSERT_TRUE(t.wait_row(7, "RX [146.52000]MHz   [None "));
+  ASSERT_TRUE(wait_report(radio, "radio: channel 1\nradio: tone none\n"));
+  ASSERT_TRUE(wait_marked(t, 7));
+  // Keys typed while the program sends paced bytes are dropped: each waits for the screen.
+  t.key(e2e::SPACE);
+  ASSERT_TRUE(wait_report(radio, "radio: transmitter ON\n"));
+  ASSERT_TRUE(wait_marked(t, 8));
+  size_t on = read_file(radio.report).size();
+  t.key(e2e::SPACE);
+  ASSERT_TRUE(wait_report(radio, "radio: transmitter off\n", on));
+  ASSERT_TRUE(wait_marked(t, 7));
+
+  t.key(e2e::F10);
+  ASSERT_TRUE(t.wait_text("Caution !!"));
+  t.key(e2e::DOWN);
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(18, "Data :  50"));
+  ASSERT_TRUE(wait_report(radio, "radio: transmitter ON\n", on));
+  t.key(e2e::RIGHT);
+  ASSERT_TRUE(t.wait_row(18, "Data :  51"));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_gone("Data :"));
+  ASSERT_TRUE(t.wait_text("Caution !!"));
+  t.key(e2e::ESC);  // out of the tuning mode and the test mode
+  ASSERT_TRUE(t.wait_gone("Caution !!"));
+  ASSERT_TRUE(t.wait_gone("Test Mode"));
+  ASSERT_TRUE(wait_report(radio, "radio: test state off\n"));
+  ASSERT_TRUE(wait_report(radio, "session: "));
+
+  std::string report = read_file(radio.report);
+  EXPECT_NE(report.find("radio: tuning P 33 (EEPROM 3F3)\n"), std::string::npos) << report;
+  EXPECT_EQ(report.rfind("radio: transmitter"), report.rfind("radio: transmitter off")) << report;
+  EXPECT_EQ(report.find("ended with the transmitter ON"), std::string::npos) << report;
+  std::string eeprom = read_file(radio.eeprom);
+  ASSERT_EQ(eeprom.size(), 1024u);
+  EXPECT_EQ(uint8_t(eeprom[0x3F3]), 0x33);
+  EXPECT_EQ(eeprom.substr(0, 0x3F3), demo.substr(0, 0x3F3));
+
+  e2e::leave(t);
 }
 
 }  // namespace

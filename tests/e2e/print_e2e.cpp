@@ -40,25 +40,11 @@ void print_with_f5(e2e::Terminal& t) {
 // loaded.
 void load_fixture(e2e::Terminal& t) {
   std::string data = t.data_home() + "/vrc38t/A/VRC38T/DATA";
-  t.key(e2e::F4);
-  ASSERT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_gone("Save file name"));
-  ASSERT_TRUE(t.wait_gone("Please wait"));
-  std::string file = read_file(data + "/VRC38T.DAT");
+  std::string file = e2e::save_with_f4(t);
   ASSERT_EQ(file.size(), DATA_HEADER + 1024);
   print_fixture::apply(reinterpret_cast<uint8_t*>(file.data() + DATA_HEADER));
   std::ofstream(data + "/RADIO1.DAT", std::ios::binary) << file;
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_row(2, "Load"));
-  t.type("l");
-  ASSERT_TRUE(t.wait_text("Drive & Path : A:\\VRC38T\\DATA"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(9, "RADIO1.DAT"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_text("Load file name : RADIO1.DAT"));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(2, "File:RADIO1.DAT"));
+  e2e::load_file(t, "RADIO1.DAT");
 }
 
 // The date line of a page header printed now.

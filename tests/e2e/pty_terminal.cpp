@@ -623,22 +623,22 @@ void leave(Terminal& t) {
 // The first item of each pull-down, in the order Right goes through them.
 static const char* const PULLDOWN_FIRST_ITEMS[] = {
     "Load", "Model Confirm", "Key assignment", "Read from radio", "Communication port", "General help"};
-constexpr int PULLDOWNS = 6, PROGRAM_PULLDOWN = 3;
+constexpr int PULLDOWNS = 6;
 
-// The bar opens on the pull-down last used; each Right waits for the next one, so a slow
-// program is never sent past Program.
-void program_item(Terminal& t, const char* letter) {
+void menu_item(Terminal& t, int pulldown, const char* letter) {
   t.tap_alt();
   ASSERT_TRUE(t.wait_row(24, "Enter:Select"));  // drawn with the pull-down
   int at = 0;
   while (at < PULLDOWNS && t.row(2).find(PULLDOWN_FIRST_ITEMS[at]) == std::string::npos) at++;
   ASSERT_LT(at, PULLDOWNS) << t.screen();
-  for (; at != PROGRAM_PULLDOWN; at = (at + 1) % PULLDOWNS) {
+  for (; at != pulldown; at = (at + 1) % PULLDOWNS) {
     t.key(RIGHT);
     ASSERT_TRUE(t.wait_row(2, PULLDOWN_FIRST_ITEMS[(at + 1) % PULLDOWNS]));
   }
   t.type(letter);
 }
+
+void program_item(Terminal& t, const char* letter) { menu_item(t, PROGRAM_MENU, letter); }
 
 void start_read(Terminal& t) {
   program_item(t, "r");
@@ -651,6 +651,26 @@ void read_radio(Terminal& t) {
   ASSERT_TRUE(t.wait_text("Done reading the radio data."));
   t.key(ENTER);
   ASSERT_TRUE(t.wait_row(7, "146.52"));
+}
+
+std::string save_with_f4(Terminal& t) {
+  t.key(F4);
+  EXPECT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));
+  t.key(ENTER);
+  EXPECT_TRUE(t.wait_gone("Save file name"));
+  EXPECT_TRUE(t.wait_gone("Please wait"));
+  return read_file(t.data_home() + "/vrc38t/A/VRC38T/DATA/VRC38T.DAT");
+}
+
+void load_file(Terminal& t, const std::string& name) {
+  menu_item(t, FILE_MENU, "l");
+  ASSERT_TRUE(t.wait_text("Drive & Path : A:\\VRC38T\\DATA"));
+  t.key(ENTER);
+  ASSERT_TRUE(t.wait_row(9, name));
+  t.key(ENTER);
+  ASSERT_TRUE(t.wait_text("Load file name : " + name));
+  t.key(ENTER);
+  ASSERT_TRUE(t.wait_row(2, "File:" + name));
 }
 
 std::string without_clock(Terminal& t) {

@@ -44,7 +44,7 @@ struct Launch {
   std::vector<std::pair<std::string, std::string>> env;  // set in the program's environment
   std::vector<std::string> unset;                        // removed from it
   // Files written before the program starts, by path within the test's temporary directory
-  // ("cwd/VRC38T.BK", "config/vrc38t/vrc38t.toml"), with their bytes.
+  // ("config/vrc38t/VRC38T.BK", "cwd/X.TXT"), with their bytes.
   std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::string> dirs;  // directories made before it starts, by path as above
   int cols = 80, rows = 25;
@@ -176,12 +176,21 @@ std::string read_file(const std::string& path);
 void to_main_screen(Terminal& t);
 // F3 and Ok: the program ends (with status 0).
 void leave(Terminal& t);
-// Program menu, then the item with the hot letter.
+// The menu bar, the pull-down (File 0 .. Help 5), then the item with the hot letter. The bar
+// opens on the pull-down last used; each Right waits for the next one, so a slow program is
+// never sent past the one wanted.
+constexpr int FILE_MENU = 0, PROGRAM_MENU = 3, SETUP_MENU = 4;
+void menu_item(Terminal& t, int pulldown, const char* letter);
 void program_item(Terminal& t, const char* letter);
 // Program, Read from radio, Ok.
 void start_read(Terminal& t);
 // A whole read, up to the main screen with the radio's channels (the demo radio's first one).
 void read_radio(Terminal& t);
+// F4 and Ok: the edit data saved as VRC38T.DAT; returns the file's bytes (from drive A: under
+// the test's data directory).
+std::string save_with_f4(Terminal& t);
+// File, Load, the data path, the file named: the main screen shows it.
+void load_file(Terminal& t, const std::string& name);
 // Rows 0..22 and 24 of the screen: all but the clock's row, which moves on by itself.
 std::string without_clock(Terminal& t);
 // The characters of n cells from (x, y); anything outside ASCII as '?'.

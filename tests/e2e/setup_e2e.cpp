@@ -15,18 +15,6 @@ constexpr int MAIN_X = 40, MAIN_Y = 22;
 
 uint32_t rgb(const VTermColor& c) { return uint32_t(c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue); }
 
-// The menu bar opens on File at start; four times Right is Setup. Then the item's hot letter.
-void setup_item(e2e::Terminal& t, const char* letter) {
-  const char* firsts[] = {"Model Confirm", "Key assignment", "Read from radio", "Communication port"};
-  t.tap_alt();
-  ASSERT_TRUE(t.wait_row(2, "Load"));
-  for (const char* first : firsts) {
-    t.key(e2e::RIGHT);
-    ASSERT_TRUE(t.wait_row(2, first));
-  }
-  t.type(letter);
-}
-
 // F3 and Ok, and the terminal as it was.
 void leave_restored(e2e::Terminal& t) {
   e2e::leave(t);
@@ -40,7 +28,7 @@ TEST(SetupE2E, AChangedColourIsKeptInTheSettingsFileAndDrawsTheMainScreenAtTheNe
   {
     e2e::Terminal t(launch);
     e2e::to_main_screen(t);
-    setup_item(t, "d");
+    e2e::menu_item(t, e2e::SETUP_MENU, "d");
     ASSERT_TRUE(t.wait_text("Display Color Mode"));
     t.type("c");
     ASSERT_TRUE(t.wait_row(7, "Display back color        : Blue"));
@@ -52,13 +40,13 @@ TEST(SetupE2E, AChangedColourIsKeptInTheSettingsFileAndDrawsTheMainScreenAtTheNe
     ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
     EXPECT_EQ(rgb(t.cell(MAIN_X, MAIN_Y).bg), 0x00AA00u);
     leave_restored(t);
-    bk = read_file(t.cwd() + "/VRC38T.BK");
+    bk = read_file(t.config_home() + "/vrc38t/VRC38T.BK");
   }
   ASSERT_EQ(bk.size(), 80u);
   EXPECT_EQ(bk.substr(0, 10), "\x2F\x6F\x5F\x2F\x3F\x4E\x7F\x7F\x0E\x01");
   EXPECT_EQ(bk[10], 0);  // Color
 
-  launch.files = {{"cwd/VRC38T.BK", bk}};
+  launch.files = {{"config/vrc38t/VRC38T.BK", bk}};
   e2e::Terminal t(launch);
   e2e::to_main_screen(t);
   VTermScreenCell c = t.cell(MAIN_X, MAIN_Y);
@@ -73,7 +61,7 @@ TEST(SetupE2E, AMonochromeDisplayRefusesColourWithItsBox) {
   launch.args = {"--mono"};
   e2e::Terminal t(launch);
   e2e::to_main_screen(t);
-  setup_item(t, "d");
+  e2e::menu_item(t, e2e::SETUP_MENU, "d");
   ASSERT_TRUE(t.wait_text("This display is monochrome CRT."));
   EXPECT_NE(t.screen().find("Can not setup color."), std::string::npos);
   EXPECT_EQ(t.screen().find("Display Color Mode"), std::string::npos);
@@ -81,7 +69,7 @@ TEST(SetupE2E, AMonochromeDisplayRefusesColourWithItsBox) {
   ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
   EXPECT_EQ(t.screen().find("monochrome"), std::string::npos);
   leave_restored(t);
-  std::string bk = read_file(t.cwd() + "/VRC38T.BK");
+  std::string bk = read_file(t.config_home() + "/vrc38t/VRC38T.BK");
   ASSERT_EQ(bk.size(), 80u);
   EXPECT_EQ(bk[10], 1);
 }

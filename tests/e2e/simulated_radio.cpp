@@ -20,10 +20,11 @@ SimulatedRadio::SimulatedRadio(const std::string& image, const std::vector<std::
   if (!mkdtemp(tmpl)) return;
   dir = tmpl;
   eeprom = dir + "/radio.eep";
+  report = dir + "/radio.log";
   std::ofstream(eeprom, std::ios::binary) << image;
   int out[2];
   if (pipe(out) != 0) return;
-  std::vector<std::string> args = {"ht880-sim", "--pty", "--eeprom", eeprom};
+  std::vector<std::string> args = {"ht880-sim", "--pty", "--eeprom", eeprom, "--report-file", report};
   args.insert(args.end(), options.begin(), options.end());
   pid = fork();
   if (pid == 0) {

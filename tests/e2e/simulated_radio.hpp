@@ -1,6 +1,6 @@
 #pragma once
-// ht880-sim on a new pseudo-terminal, with its EEPROM in a file of a temporary directory; and the
-// real vrc38t run as a command (no terminal), its output and status taken.
+// ht880-sim on a new pseudo-terminal, with its EEPROM and its report in files of a temporary
+// directory; and the real vrc38t run as a command (no terminal), its output and status taken.
 #include <sys/types.h>
 
 #include <string>
@@ -13,6 +13,7 @@ struct SimulatedRadio {
   std::string device;  // the pty the programmer opens
   std::string dir;
   std::string eeprom;  // its EEPROM file, saved on every change
+  std::string report;  // its report (--report-file): sessions, and what it does in the test mode
 
   // options: more of ht880-sim's ("--silent-after", "500").
   explicit SimulatedRadio(const std::string& image, const std::vector<std::string>& options = {});

@@ -262,7 +262,7 @@ TEST(Colours, WithoutColoursTheProgramSeesAMonochromeAdapter) {
     e2e::Launch l;
     l.env = c.env;
     l.args = c.args;
-    l.files = {{"cwd/VRC38T.BK", colour_settings()}};
+    l.files = {{"config/vrc38t/VRC38T.BK", colour_settings()}};
     Terminal t(l);
     ASSERT_TRUE(t.wait_text(START)) << c.what;
     bool coloured = false;
@@ -277,7 +277,7 @@ TEST(Colours, WithoutColoursTheProgramSeesAMonochromeAdapter) {
     }
     to_main_screen(t);
     leave(t);
-    std::string bk = read_file(t.cwd() + "/VRC38T.BK");
+    std::string bk = read_file(t.config_home() + "/vrc38t/VRC38T.BK");
     ASSERT_EQ(bk.size(), 80u) << c.what;
     EXPECT_EQ(bk[10], c.mono ? 1 : 0) << c.what;
   }

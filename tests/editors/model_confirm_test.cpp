@@ -168,6 +168,24 @@ TEST_F(ModelConfirm, ExitConfirmedInsideLeavesEvenWithAnInvalidDestination) {
   EXPECT_EQ(g.model.edit[DESTINATION_FIRST], 0);
 }
 
+// F3 in the "All data will be cleared." question: once the exit is confirmed the question ends as
+// Cancel does, and the dialog closes too instead of waiting for another key.
+TEST_F(ModelConfirm, ExitConfirmedInTheWarningClosesTheDialogWithTheOldModel) {
+  g.frame.fmake_mode = 1;
+  open([] { set_model_bytes("2296R", 'K', '1'); });
+  key(KEY_SPACE);  // the VHF model
+  key(KEY_ESC);
+  ASSERT_TRUE(warning_shown());
+  key(key_f(3));
+  ASSERT_NE(screen().find("Return to Dos !"), std::string::npos) << screen();
+  key(KEY_ENTER);
+  EXPECT_TRUE(finished());
+  EXPECT_EQ(g.screen.command, CMD_ESC);
+  EXPECT_EQ(code(), "2296R");
+  EXPECT_EQ(g.model.edit[DESTINATION_FIRST], 'K');
+  EXPECT_EQ(row_text(0), std::string(46, ' '));  // the main screen, not the dialog
+}
+
 TEST_F(ModelConfirm, OkClearsAllDataAndSetsTheDefaultsForTheNewDestination) {
   g.frame.fmake_mode = 1;
   snprintf(g.frame.data_file, sizeof g.frame.data_file, "RADIO1.DAT");

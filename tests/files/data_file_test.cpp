@@ -1,6 +1,11 @@
 // Data files: names and paths, load, save and delete with their results and messages.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "files/data_file.hpp"
@@ -225,6 +230,111 @@ TEST_F(DataFile, Delete) {
   run(delete_data_file);  // gone already: no message
   ASSERT_TRUE(finished());
   EXPECT_EQ(result, 1);
+}
+
+// A read-only file is kept: a save after the over-write warning says so (it would otherwise pass
+// for done), a delete fails without a message.
+TEST_F(DataFile, AReadOnlyFileIsNeitherReplacedByASaveNorDeleted) {
+  put("RADIO1.DAT", data_file(1));
+  std::string path = data_dir + "/RADIO1.DAT";
+  chmod(path.c_str(), 0444);
+  fill_edit(2);
+  std::strcpy(g.files.work_name, "RADIO1.DAT");
+  g.screen.command = CMD_ENTER;
+  run(save_data_file);
+  ASSERT_FALSE(finished());
+  EXPECT_TRUE(shows("Write Protect. Press any key.")) << screen();
+  key(KEY_ENTER);
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(result, 1);
+  EXPECT_NE(g.screen.command, CMD_ESC);
+  EXPECT_STREQ(g.frame.data_file, "VRC38T.DAT");
+  run(delete_data_file);
+  ASSERT_TRUE(finished());  // no message
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(get("RADIO1.DAT"), data_file(1));
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_EQ(critical_error(), 0);
+}
+
+// A FIFO or a device under a data file's name, or a name linked to one: a load returns at once
+// and reads nothing, a save cannot create the file (result 2, no message), and the node stays.
+TEST_F(DataFile, AFifoOrADeviceIsNeitherLoadedNorReplaced) {
+  struct Case {
+    const char* what;
+    bool device, link;
+  } cases[] = {{"FIFO", false, false},
+               {"link to a FIFO", false, true},
+               {"device", true, false},
+               {"link to a device", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    std::string name = data_dir + "/RADIO1.DAT", node = c.link ? data_dir + "/NODE" : name;
+    std::unique_ptr<Fifo> fifo;
+    if (c.device) {
+      if (!make_device_node(node)) {
+        std::printf("no device node: the tests may not make one (CAP_MKNOD)\n");
+        continue;
+      }
+    } else {
+      fifo = std::make_unique<Fifo>(node);
+    }
+    if (c.link) {
+      ASSERT_EQ(symlink("NODE", name.c_str()), 0);
+    }
+    fill_edit(9);
+    std::strcpy(g.files.work_name, "RADIO1.DAT");
+    run(load_data_file);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(result, 2);
+    EXPECT_TRUE(edit_is(9));
+    run(save_data_file);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(result, 2);
+    if (fifo) {
+      EXPECT_FALSE(fifo->waited());
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(node.c_str(), &st), 0);
+    EXPECT_TRUE(c.device ? S_ISCHR(st.st_mode) : S_ISFIFO(st.st_mode));
+    EXPECT_STREQ(g.frame.data_file, "VRC38T.DAT");
+    TearDown();
+  }
+}
+
+// A data file name that links out of the drive, as a shared stick may hold one: a save cannot
+// create it (result 2), and the file it names stays as it was. Reading it is still allowed.
+TEST_F(DataFile, ASaveNeverLeavesTheDriveThroughALink) {
+  std::string outside = drive_path('A') + "-notes";
+  write_host_file(outside, "my notes");
+  ASSERT_EQ(symlink(outside.c_str(), (data_dir + "/VICTIM.DAT").c_str()), 0);
+  std::strcpy(g.files.work_name, "VICTIM.DAT");
+  run(save_data_file);
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(read_host_file(outside), "my notes");
+  EXPECT_TRUE(std::filesystem::is_symlink(data_dir + "/VICTIM.DAT"));
+  std::filesystem::remove(outside);
+}
+
+// A file the directory list offers but the user may not read says so, as a file that is no data
+// file, instead of loading nothing without a word.
+TEST_F(DataFile, AListedFileTheUserMayNotReadSaysSo) {
+  put("RADIO1.DAT", data_file(1));
+  chmod((data_dir + "/RADIO1.DAT").c_str(), 0);
+  fill_edit(9);
+  std::strcpy(g.files.work_name, "RADIO1.DAT");
+  start_as_ordinary_user([this] { result = load_data_file(); });
+  ASSERT_FALSE(finished());
+  EXPECT_TRUE(shows("This file is other data file.")) << screen();
+  key(KEY_ENTER);
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(result, 2);
+  EXPECT_TRUE(edit_is(9));
+  EXPECT_STREQ(g.frame.data_file, "VRC38T.DAT");
 }
 
 }  // namespace

@@ -96,4 +96,12 @@ TEST_F(KeyFile, BareDriveRootFindsTheFileInTheRoot) {
   EXPECT_EQ(key_file_check(), 1);
 }
 
+// A FIFO as the key file fails the check at once: nothing waits for a writer.
+TEST_F(KeyFile, AFifoFailsAtOnce) {
+  Fifo fifo(drive_path('A') + "/vrc38t.kdf");
+  strcpy(g.frame.help_path, "A:\\");
+  EXPECT_EQ(key_file_check(), 1);
+  EXPECT_FALSE(fifo.waited());
+}
+
 }  // namespace

@@ -1,6 +1,11 @@
 // The settings file "VRC38T.BK": load, save, and the colour mode it brings.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "frame/settings.hpp"
@@ -182,6 +187,97 @@ TEST_F(Settings, FailedWriteLeavesTheOldFile) {
     key(KEY_ENTER);
     EXPECT_TRUE(finished());
     EXPECT_EQ(critical_error(), 0);
+    EXPECT_EQ(read_host_file(bk_path()), old);
+  }
+}
+
+// An all-zero file (Color mode, every role black on black) would leave nothing readable: such a
+// table takes the colour defaults. One readable role is enough to keep the table.
+TEST_F(Settings, AColourTableInWhichNoRoleCanBeReadTakesTheDefaults) {
+  std::string zero(SETTINGS_BYTES, '\0');
+  std::string same = zero;  // each role's foreground the same as its background, blink set
+  for (int i = 0; i < 8; i++) same[size_t(i)] = char(0x80 | i << 4 | i);
+  std::string one_readable = zero;
+  one_readable[COLOUR_HELP] = 0x70;
+  struct Case {
+    const char* what;
+    std::string file;
+    bool defaults;
+  } cases[] = {{"all zero", zero, true}, {"fg = bg", same, true}, {"one role readable", one_readable, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    write_host_file(bk_path(), c.file);
+    settings_load();
+    EXPECT_EQ(g.setup.colour_mode, 0);
+    std::string expected = c.defaults ? bytes(colour_defaults_table) : c.file.substr(0, COLOUR_SLOTS);
+    EXPECT_EQ(table(), expected);
+    EXPECT_EQ(attrs(), expected);
+  }
+}
+
+// A FIFO or a device in the settings file's place is not a settings file: nothing waits for it,
+// nothing is read from it, and it stays as it is (the save skips it without a message), also
+// when the settings file is a link to it.
+TEST_F(Settings, AFifoOrADeviceAsTheSettingsFileIsLeftAlone) {
+  struct Case {
+    const char* what;
+    bool device, link;
+  } cases[] = {{"FIFO", false, false},
+               {"link to a FIFO", false, true},
+               {"device", true, false},
+               {"link to a device", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    std::string node = c.link ? cwd_path() + "/node" : bk_path();
+    std::unique_ptr<Fifo> fifo;
+    if (c.device) {
+      if (!make_device_node(node)) {
+        std::printf("no device node: the tests may not make one (CAP_MKNOD)\n");
+        continue;
+      }
+    } else {
+      fifo = std::make_unique<Fifo>(node);
+    }
+    if (c.link) {
+      ASSERT_EQ(symlink("node", bk_path().c_str()), 0);
+    }
+    start([] {
+      settings_load();
+      settings_save();
+    });
+    EXPECT_TRUE(finished());  // no message
+    if (fifo) {
+      EXPECT_FALSE(fifo->waited());
+    }
+    EXPECT_EQ(g.setup.colour_mode, 1);
+    EXPECT_EQ(attrs(), bytes(black_white));
+    struct stat st;
+    ASSERT_EQ(lstat(node.c_str(), &st), 0);
+    EXPECT_TRUE(c.device ? S_ISCHR(st.st_mode) : S_ISFIFO(st.st_mode));
+    EXPECT_EQ(std::filesystem::is_symlink(bk_path()), c.link);
+  }
+}
+
+// A settings file the user may not write is not replaced at exit, whatever the directory allows,
+// and keeps its mode; no message. (Mode 000 is read as no file by an ordinary user, and by root
+// as it is.)
+TEST_F(Settings, ASettingsFileThatMayNotBeWrittenIsKept) {
+  const std::string old = record(0, 1, "B:\\OLD", "B:\\OLDHELP");
+  for (mode_t mode : {0444, 0000}) {
+    SCOPED_TRACE(mode);
+    SetUp();
+    write_host_file(bk_path(), old);
+    chmod(bk_path().c_str(), mode);
+    g.setup.com_port = 0;
+    start([] { settings_save(); });
+    EXPECT_TRUE(finished());
+    EXPECT_EQ(beeps(), 0);
+    struct stat st;
+    ASSERT_EQ(stat(bk_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode);
+    chmod(bk_path().c_str(), 0644);
     EXPECT_EQ(read_host_file(bk_path()), old);
   }
 }

@@ -1,8 +1,10 @@
 // The help file: reading it in text mode, cutting it into pages, the failures of the loading,
 // and the help file that comes with the program.
 #include <filesystem>
+#include <regex>
 #include <string>
 
+#include "cli/cli.hpp"
 #include "help/help_index.hpp"
 #include "help/help_fixture.hpp"
 #include "host/config.hpp"
@@ -244,6 +246,32 @@ TEST_F(HelpFile, TheProgramsHelpFileHasEveryPageAsItsIndexLeadsToIt) {
       for (char c : line) EXPECT_TRUE(uint8_t(c) >= 0x20 || c == '\x18' || c == '\x19') << line;
     }
     EXPECT_STREQ(help_text_line(p, text_lines), "") << "text after the last line end";
+  }
+}
+
+// General Help is where the pages send the user for the command line and the host configuration:
+// it names every command the program takes and every table its configuration file may hold.
+TEST_F(HelpFile, TheProgramsGeneralHelpNamesEveryCommandAndEveryTableOfTheConfiguration) {
+  install(read_host_file(bundled_help_file()));
+  ASSERT_EQ(load_help_file(), 0);
+  std::string general = help_text_line(0, 0);
+  for (const std::string& name : cli_commands)
+    EXPECT_NE(general.find("vrc38t " + name), std::string::npos) << name;
+
+  // The tables, as the configuration reader lists them when it meets one it does not know.
+  HostConfig cfg;
+  std::string error;
+  ASSERT_NE(parse_host_config("[none]\n", "vrc38t.toml", cfg, error), 0);
+  const std::regex table(R"(\[[a-z]+\])");
+  int tables = 0;
+  for (std::sregex_iterator t(error.begin(), error.end(), table), end; t != end; ++t, ++tables)
+    EXPECT_NE(general.find(t->str()), std::string::npos) << t->str();
+  EXPECT_EQ(tables, 5) << error;
+  // And every table a page names is one of them.
+  for (int p = 0; p < g.help.page_count; p++) {
+    std::string page = help_text_line(p, 0);
+    for (std::sregex_iterator t(page.begin(), page.end(), table), end; t != end; ++t)
+      EXPECT_NE(error.find(t->str()), std::string::npos) << help_page_title(p) << ": " << t->str();
   }
 }
 

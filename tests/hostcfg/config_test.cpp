@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/harness.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -142,6 +144,33 @@ TEST(HostConfig, MissingFileIsFineOnlyWhenItNeedNotExist) {
   write_file(missing, "[display]\n\nmono = 1\n");
   EXPECT_EQ(read_host_config(missing, false, cfg, error), -1);
   EXPECT_EQ(error.substr(0, missing.size() + 3), missing + ":3:") << error;
+}
+
+// Anything but a plain file is refused at once with one line naming it: a FIFO would wait for a
+// writer, a device never end. So is a file larger than 1 MiB; 1 MiB itself is read.
+TEST(HostConfig, OnlyAPlainFileOfAtMost1MiBIsRead) {
+  TempDir dir;
+  std::string fifo_path = (dir.path / "fifo.toml").string(), device = (dir.path / "zero.toml").string();
+  std::string big = (dir.path / "big.toml").string(), edge = (dir.path / "edge.toml").string();
+  harness::Fifo fifo(fifo_path);
+  bool have_device = harness::make_device_node(device);
+  std::string comment = "[display]\n#" + std::string((1 << 20) - 12, 'x') + "\n";
+  write_file(edge, comment);
+  ASSERT_EQ(fs::file_size(edge), 1u << 20);
+  write_file(big, comment + "\n");
+  for (const std::string& path : {fifo_path, device, big}) {
+    if (path == device && !have_device) continue;
+    SCOPED_TRACE(path);
+    HostConfig cfg;
+    std::string error;
+    EXPECT_EQ(read_host_config(path, true, cfg, error), -1);
+    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+  EXPECT_FALSE(fifo.waited());
+  HostConfig cfg;
+  std::string error;
+  EXPECT_EQ(read_host_config(edge, true, cfg, error), 0) << error;
 }
 
 // Sets an environment variable for one test and puts it back.

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/harness.hpp"
 
 namespace fs = std::filesystem;
 
@@ -117,6 +121,16 @@ TEST_F(HostFiles, BareNamesUseTheCurrentDirectory) {
   EXPECT_EQ(dos_write(h, "x", 1), 1);
   EXPECT_EQ(dos_close(h), 0);
   EXPECT_EQ(get("cwd/NEW.BK"), "x");
+  // Another current directory than the process's own; one that is not there holds nothing.
+  put("conf/KEPT.BK", "kept");
+  set_current_dir((root + "/conf").c_str());
+  EXPECT_EQ(read_all("KEPT.BK"), "kept");
+  EXPECT_EQ(dos_replace("NEW.BK", "y", 1), 0);
+  EXPECT_EQ(get("conf/NEW.BK"), "y");
+  set_current_dir((root + "/gone").c_str());
+  EXPECT_EQ(read_all("KEPT.BK"), "<none>");
+  EXPECT_EQ(dos_replace("NEW.BK", "z", 1), -1);
+  EXPECT_EQ(critical_error(), 0);
 }
 
 TEST_F(HostFiles, NewFilesAreUpperCaseAndExistingNamesKeepTheirCase) {
@@ -293,6 +307,162 @@ TEST_F(HostFiles, HandlesReadAndRunOut) {
   EXPECT_LT(open.size(), 40u);
   for (int k : open) EXPECT_EQ(dos_close(k), 0);
   EXPECT_GE(dos_open("A:\\X.DAT", DOS_READ), 0);  // freed again; reset_files closes it
+}
+
+// A directory beside the drive's, for links that leave the drive.
+struct Outside {
+  std::string path;
+  Outside() {
+    char tmpl[] = "/tmp/vrc38t-outside-XXXXXX";
+    if (mkdtemp(tmpl)) path = tmpl;
+  }
+  ~Outside() { fs::remove_all(path); }
+};
+
+// The kind of what is at path (not following a link), and its device numbers.
+std::string kind(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "none";
+  if (S_ISLNK(st.st_mode)) return "link";
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISCHR(st.st_mode))
+    return "char " + std::to_string(major(st.st_rdev)) + "," + std::to_string(minor(st.st_rdev));
+  if (S_ISDIR(st.st_mode)) return "dir";
+  return S_ISREG(st.st_mode) ? "file" : "other";
+}
+
+// A FIFO, a device node and a directory are no files: opening one never waits, and a write
+// neither goes into it nor replaces it, also through a link.
+TEST_F(HostFiles, OnlyPlainFilesAreOpenedAndReplaced) {
+  harness::Fifo fifo(root + "/PIPE.DAT");
+  bool device = harness::make_device_node(root + "/ZERO.DAT");
+  if (!device) std::printf("no device node: the tests may not make one (CAP_MKNOD)\n");
+  fs::create_directories(root + "/DIR.DAT");
+  symlink("PIPE.DAT", (root + "/TOPIPE.DAT").c_str());
+  symlink("ZERO.DAT", (root + "/TOZERO.DAT").c_str());
+  symlink("DIR.DAT", (root + "/TODIR.DAT").c_str());
+  symlink("NOTHING.DAT", (root + "/DANGLE.DAT").c_str());
+  const struct {
+    const char* name;
+    bool needs_device;
+  } cases[] = {{"PIPE.DAT", false},  {"ZERO.DAT", true},   {"DIR.DAT", false},   {"TOPIPE.DAT", false},
+               {"TOZERO.DAT", true}, {"TODIR.DAT", false}, {"DANGLE.DAT", false}};
+  for (const auto& c : cases) {
+    if (c.needs_device && !device) continue;
+    SCOPED_TRACE(c.name);
+    std::string dos = std::string("A:\\") + c.name, host = root + "/" + c.name;
+    std::string before = kind(host);
+    std::string target = fs::is_symlink(host) ? kind(fs::canonical(root) / fs::read_symlink(host)) : before;
+    clear_critical_error();
+    EXPECT_LT(dos_open(dos.c_str(), DOS_READ), 0);
+    EXPECT_LT(dos_open(dos.c_str(), DOS_WRITE), 0);
+    EXPECT_EQ(dos_replace(dos.c_str(), "data", 4), -1);
+    EXPECT_EQ(dos_delete(dos.c_str()), -1);
+    EXPECT_FALSE(dos_exists(dos.c_str()));
+    EXPECT_EQ(critical_error(), 0);
+    EXPECT_EQ(kind(host), before);
+    if (fs::is_symlink(host)) {
+      EXPECT_EQ(kind(fs::canonical(root) / fs::read_symlink(host)), target);
+    }
+  }
+  // The command line's replace of a host path keeps to the same rule.
+  for (const char* name : {"PIPE.DAT", "TOPIPE.DAT", "DANGLE.DAT"}) {
+    EXPECT_EQ(host_replace_file((root + "/" + name).c_str(), "data", 4), -1) << name;
+    EXPECT_EQ(errno, EINVAL) << name;
+  }
+  EXPECT_EQ(kind(root + "/PIPE.DAT"), "fifo");
+  EXPECT_FALSE(fifo.waited());
+  EXPECT_EQ(host_names("").size(), device ? 7u : 6u);  // nothing was added
+}
+
+// A write follows links that stay on the drive, and refuses one whose real path leaves it: a
+// link to a file elsewhere, or a path through a linked directory.
+TEST_F(HostFiles, WritesNeverLeaveTheDriveThroughALink) {
+  Outside out;
+  ASSERT_FALSE(out.path.empty());
+  std::ofstream(out.path + "/notes") << "my notes";
+  fs::create_directories(root + "/D");
+  ASSERT_EQ(symlink((out.path + "/notes").c_str(), (root + "/D/VICTIM.DAT").c_str()), 0);
+  ASSERT_EQ(symlink(out.path.c_str(), (root + "/D/OUT").c_str()), 0);
+  put("D/SUB/INSIDE.DAT", "inside");
+  ASSERT_EQ(symlink("SUB", (root + "/D/IN").c_str()), 0);
+  ASSERT_EQ(symlink("../D/SUB/INSIDE.DAT", (root + "/D/LINKIN.DAT").c_str()), 0);
+  std::ofstream(out.path + "/THERE.DAT") << "there";
+
+  for (const char* dos : {"A:\\D\\VICTIM.DAT", "A:\\D\\OUT\\NEW.DAT", "A:\\D\\OUT\\THERE.DAT"}) {
+    SCOPED_TRACE(dos);
+    clear_critical_error();
+    EXPECT_EQ(dos_replace(dos, "saved", 5), -1);
+    EXPECT_LT(dos_open(dos, DOS_WRITE), 0);
+    EXPECT_EQ(critical_error(), 0);
+  }
+  EXPECT_EQ(dos_delete("A:\\D\\OUT\\THERE.DAT"), -1);
+  EXPECT_EQ(critical_error(), 0);
+  EXPECT_EQ(harness::read_host_file(out.path + "/notes"), "my notes");
+  EXPECT_EQ(harness::read_host_file(out.path + "/THERE.DAT"), "there");
+  EXPECT_FALSE(fs::exists(out.path + "/NEW.DAT"));
+  EXPECT_TRUE(fs::is_symlink(root + "/D/VICTIM.DAT"));
+  // Reading through them is not writing: it still works.
+  EXPECT_EQ(read_all("A:\\D\\OUT\\THERE.DAT"), "there");
+
+  // Inside the drive: through a linked directory and a link to a file.
+  EXPECT_EQ(dos_replace("A:\\D\\IN\\INSIDE.DAT", "one", 3), 0);
+  EXPECT_EQ(get("D/SUB/INSIDE.DAT"), "one");
+  EXPECT_EQ(dos_replace("A:\\D\\IN\\NEW.DAT", "new", 3), 0);
+  EXPECT_EQ(get("D/SUB/NEW.DAT"), "new");
+  EXPECT_EQ(dos_replace("A:\\D\\LINKIN.DAT", "two", 3), 0);
+  EXPECT_EQ(get("D/SUB/INSIDE.DAT"), "two");
+  EXPECT_TRUE(fs::is_symlink(root + "/D/LINKIN.DAT"));
+  EXPECT_EQ(dos_delete("A:\\D\\IN\\NEW.DAT"), 0);
+  EXPECT_FALSE(fs::exists(root + "/D/SUB/NEW.DAT"));
+  // A drive whose own directory is a link: its files are inside it.
+  ASSERT_EQ(symlink((root + "/D/SUB").c_str(), (out.path + "/drive").c_str()), 0);
+  map_drive('E', (out.path + "/drive").c_str());
+  EXPECT_EQ(dos_replace("E:\\INSIDE.DAT", "three", 5), 0);
+  EXPECT_EQ(get("D/SUB/INSIDE.DAT"), "three");
+}
+
+// A file without write permission (as DOS marks one read-only; it binds root too) is neither
+// replaced nor deleted, and keeps its mode; no critical error, the callers decide what to say.
+TEST_F(HostFiles, ReadOnlyFilesAreNeitherReplacedNorDeleted) {
+  for (mode_t mode : {0444, 0400, 0000}) {
+    SCOPED_TRACE(mode);
+    put("D/RO.DAT", "keep me");
+    chmod((root + "/D/RO.DAT").c_str(), mode);
+    clear_critical_error();
+    EXPECT_EQ(dos_replace("A:\\D\\RO.DAT", "new", 3), DOS_READ_ONLY);
+    EXPECT_LT(dos_open("A:\\D\\RO.DAT", DOS_WRITE), 0);
+    EXPECT_EQ(dos_delete("A:\\D\\RO.DAT"), -1);
+    EXPECT_EQ(critical_error(), 0);
+    EXPECT_EQ(host_replace_file((root + "/D/RO.DAT").c_str(), "new", 3), -1);
+    EXPECT_EQ(errno, EACCES);
+    chmod((root + "/D/RO.DAT").c_str(), mode | 0400);  // to look at it
+    EXPECT_EQ(get("D/RO.DAT"), "keep me");
+    struct stat st;
+    ASSERT_EQ(stat((root + "/D/RO.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode | 0400);
+    EXPECT_EQ(host_names("D"), std::vector<std::string>{"RO.DAT"});
+    fs::remove(root + "/D/RO.DAT");
+  }
+}
+
+// A process that ended between writing its temporary file and renaming it left the file behind:
+// the next replace in that directory removes it. Those of live processes, and other directories,
+// are left alone.
+TEST_F(HostFiles, TemporaryFilesOfEndedProcessesGoAtTheNextReplaceThere) {
+  pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  std::string stale = ".vrc38t-" + std::to_string(ended) + "-0.tmp";
+  std::string live = ".vrc38t-" + std::to_string(getppid()) + "-3.tmp";
+  put("D/" + stale, "half");
+  put("D/" + live, "busy");
+  put("D/.vrc38t-notes.tmp", "mine");
+  put("D/.vrc38t-new-" + std::to_string(ended) + "-1.tmp", "half");  // of a backup
+  put("E/" + stale, "half");
+  EXPECT_EQ(dos_replace("A:\\D\\X.DAT", "x", 1), 0);
+  EXPECT_EQ(host_names("D"), (std::vector<std::string>{live, ".vrc38t-notes.tmp", "X.DAT"}));
+  EXPECT_EQ(host_names("E"), std::vector<std::string>{stale});
 }
 
 }  // namespace

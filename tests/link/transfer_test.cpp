@@ -307,6 +307,55 @@ TEST_F(Transfer, FailedWriteStopsAtTheBlockTheRadioDidNotAcknowledge) {
   }
 }
 
+// A write that stops after its first block went out leaves the radio half written: the status row
+// of the question says so (its texts stay), also when the retry cannot even open the port, until a
+// write goes through. A write that fails before a block went out, and a read, say nothing of it.
+TEST_F(Transfer, AWriteThatStopsAfterItsFirstBlockSaysTheRadioHoldsAPartialWrite) {
+  const std::string note = "The radio now holds a partial write and must be written again.";
+  radio::enter_programming();
+  edit_as_radio();
+  radio::sim().silent_after = 9 + 40;  // identify, then the acknowledges of blocks 0 to 39
+  start([] { write_to_radio(); });
+  key(KEY_ENTER);
+  EXPECT_TRUE(shows("Error !!"));
+  EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+  EXPECT_EQ(text(2, 24, int(note.size())), note) << row(24);
+  radio::fail_open("/dev/ttyUSB0: No such file or directory");
+  key(KEY_ENTER);  // Retry: the port does not open, the radio still holds what it took
+  EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+  EXPECT_EQ(text(2, 24, int(note.size())), note) << row(24);
+  radio::fail_open("");
+  radio::sim().silent_after = -1;
+  key(KEY_ENTER);  // Retry: the whole write
+  EXPECT_TRUE(shows("Done writing the PC data."));
+  key(KEY_ENTER);
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(g.link.partial_write, 0);
+
+  // Silent before the first block (the identify answered, its acknowledge not); then a read that
+  // stops half way: the dialog's key help.
+  radio::reset(SIM_VHF);
+  radio::enter_programming();
+  sim_demo_image(radio::sim().eeprom);
+  radio::sim().silent_after = 8;
+  start([] { write_to_radio(); });
+  key(KEY_ENTER);
+  EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+  EXPECT_EQ(text(2, 24, 21), "<-,->,Space,F2:Move  ") << row(24);
+  key(key_for_char('c'));
+  ASSERT_TRUE(finished());
+  radio::reset(SIM_VHF);
+  radio::enter_programming();
+  sim_demo_image(radio::sim().eeprom);
+  radio::sim().silent_after = 9 + 14 * 40;
+  start([] { read_from_radio(); });
+  key(KEY_ENTER);
+  EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+  EXPECT_EQ(text(2, 24, 21), "<-,->,Space,F2:Move  ") << row(24);
+  key(key_for_char('c'));
+  ASSERT_TRUE(finished());
+}
+
 TEST_F(Transfer, UnpluggedCableGivesCheckConnectionUntilCancelled) {
   radio::fail_open("/dev/ttyUSB0: No such file or directory");
   start([] { read_from_radio(); });

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -135,6 +136,135 @@ TEST_F(Radio, TestCommandsAreAnsweredAfterTheMakerWordUntilTheNextIdentify) {
   drain(s);
   feed(s, bytes({'B', 0x5A}), t += 100000);
   EXPECT_TRUE(drain(s).bytes.empty());
+}
+
+// A radio in its test state, and the notes it makes.
+struct TestState : Radio {
+  uint64_t t = 0;
+  std::vector<std::string> notes;
+  void SetUp() override {
+    Radio::SetUp();
+    s.programming = true;
+    s.note = [](void* self, const char* line) { static_cast<TestState*>(self)->notes.push_back(line); };
+    s.note_context = this;
+    feed(s, sim_maker_word(), t += 100000);
+    drain(s);
+    notes.clear();
+  }
+  // One request, 100 ms after the last; its answer.
+  std::vector<uint8_t> send(std::initializer_list<int> request) { return drain_after(bytes(request)); }
+  std::vector<uint8_t> drain_after(const std::vector<uint8_t>& request) {
+    feed(s, request, t += 100000);
+    return drain(s).bytes;
+  }
+  void key(int code, int how) { EXPECT_EQ(send({'K', code, how}), bytes({0x06})) << code; }
+  void press(int code) { key(code, 1), key(code, 2); }
+  void key_pair() { key(0x13, 1), key(0x17, 1), key(0x13, 2), key(0x17, 2); }
+};
+
+TEST_F(TestState, FollowsTheChannelTheToneAndTheTransmitKey) {
+  send({'C', 3});
+  send({'S', 0x06, 0x70});
+  EXPECT_EQ(s.test.channel, 3);
+  EXPECT_EQ(s.test.tone[0], 0x06);
+  EXPECT_EQ(s.test.tone[1], 0x70);
+  key(0x11, 1);
+  EXPECT_TRUE(s.test.transmitting);
+  key(0x11, 2);
+  EXPECT_FALSE(s.test.transmitting);
+  send({'S', 0xFF, 0xFF});
+  press(0x16);
+  EXPECT_EQ(s.test.presses, 2);
+  EXPECT_EQ(s.test.keys[1], 0x16);
+  EXPECT_EQ(notes, (std::vector<std::string>{"channel 3", "tone 06 70", "key 11 pressed", "transmitter ON",
+                                             "key 11 released", "transmitter off", "tone none",
+                                             "key 16 pressed", "key 16 released"}));
+}
+
+TEST_F(TestState, TheKeyPairSwitchesTheAdjustmentWhoseItemsTransmitButTheSquelchOnes) {
+  const struct {
+    std::vector<int> keys;
+    int item;
+    bool transmits;
+  } items[] = {
+      {{0x17}, 0, true},        {{0x11}, 1, true}, {{0x16}, 2, true}, {{0x12}, 3, false},
+      {{0x12, 0x12}, 4, false}, {{0x14}, 5, true}, {{0x15}, 6, true},
+  };
+  for (const auto& i : items) {
+    SCOPED_TRACE(i.item);
+    key_pair();
+    EXPECT_TRUE(s.test.adjusting);
+    EXPECT_FALSE(s.test.transmitting);  // the pair's own keys select nothing
+    for (int k : i.keys) press(k);
+    EXPECT_EQ(s.test.item, i.item);
+    EXPECT_EQ(s.test.transmitting, i.transmits);
+    key_pair();
+    EXPECT_FALSE(s.test.adjusting);
+    EXPECT_FALSE(s.test.transmitting);
+  }
+  // A release of the transmit key without its press ends what transmits.
+  key_pair();
+  press(0x16);
+  ASSERT_TRUE(s.test.transmitting);
+  key(0x11, 2);
+  EXPECT_FALSE(s.test.transmitting);
+}
+
+TEST_F(TestState, TuningLettersStoreTheirValuesInTheEeprom) {
+  const struct {
+    int letter, address;
+    std::vector<uint8_t> answer;
+  } letters[] = {
+      {'f', 0x3F7, bytes({0x06})},
+      {'P', 0x3F3, bytes({0x06})},
+      {'B', 0x3F0, bytes({'b', 0x40, 0x06})},
+      {'M', 0x3F1, bytes({'G', 0x40, 0x06})},
+      {'m', 0x3F2, bytes({'G', 0x40, 0x06})},
+      {'Q', 0x3F8, bytes({0x06})},
+      {'D', 0x3F9, bytes({0x06})},
+  };
+  for (const auto& l : letters) {
+    s.dirty = false;
+    EXPECT_EQ(send({l.letter, 0x40}), l.answer) << char(l.letter);
+    EXPECT_EQ(s.eeprom[l.address], 0x40) << char(l.letter);
+    EXPECT_EQ(sim_tuning_address(uint8_t(l.letter)), l.address);
+    EXPECT_TRUE(s.dirty);
+  }
+  EXPECT_EQ(s.test.tunings, 7);
+  EXPECT_EQ(notes.back(), "tuning D 40 (EEPROM 3F9)");
+  EXPECT_EQ(sim_tuning_address('X'), -1);
+}
+
+TEST_F(TestState, TheMakerWordAndTheSwitchingPressAnswerSlowly) {
+  s.slow_us = 600000;
+  uint64_t end = feed(s, sim_maker_word(), t += 100000);
+  Answer a = drain(s);
+  ASSERT_EQ(a.bytes, bytes({0x06}));
+  EXPECT_EQ(a.due[0], end + 600000 + SIM_BYTE_US);
+  for (int code : {0x13, 0x17}) {
+    end = feed(s, bytes({'K', code, 1}), t += 1000000);
+    a = drain(s);
+    EXPECT_EQ(a.due[0] - end, (code == 0x17 ? 600000 : 0) + SIM_BYTE_US) << code;
+  }
+}
+
+TEST_F(TestState, EndsWithABlockReadAndCountsASessionLeftTransmitting) {
+  key(0x11, 1);
+  sim_end_session(s);
+  EXPECT_EQ(s.test.left_on, 1);
+  EXPECT_EQ(notes.back(), "the session ended with the transmitter ON");
+  EXPECT_EQ(send({'R', 0x03, 0xF8, 0x08}).size(), 12u);
+  EXPECT_FALSE(s.test_state);
+  EXPECT_EQ(notes.back(), "test state off");
+  send({'K', 0x11, 0x02});  // no longer heard: still transmitting
+  EXPECT_TRUE(s.test.transmitting);
+  EXPECT_TRUE(send({'C', 3}).empty());
+  EXPECT_EQ(s.test.channel, 0);
+  feed(s, sim_maker_word(), t += 100000);
+  drain(s);
+  key(0x11, 2);
+  sim_end_session(s);
+  EXPECT_EQ(s.test.left_on, 1);
 }
 
 TEST_F(Radio, EraseTakesItsTime) {

@@ -3,10 +3,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <cerrno>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -22,7 +29,7 @@ constexpr auto DEADLINE = std::chrono::seconds(10);  // generous: only a broken 
 
 struct Served : ::testing::Test {
   Sim sim;
-  int master = -1;
+  SimLine line;
   char slave_path[128];
   std::atomic<bool> stop = false;
   std::thread server;
@@ -33,14 +40,18 @@ struct Served : ::testing::Test {
     ASSERT_TRUE(mkdtemp(dir));
     eeprom = std::string(dir) + "/radio.eep";
     sim_init(sim, SIM_UHF);
-    master = open_pty_line(slave_path, sizeof slave_path);
-    ASSERT_GE(master, 0);
-    server = std::thread([this] { serve_line(sim, master, true, eeprom.c_str(), nullptr, &stop); });
+    ASSERT_EQ(open_pty_line(line, slave_path, sizeof slave_path), 0);
   }
-  void TearDown() override {
+  void serve(std::FILE* report = nullptr) {
+    server = std::thread([this, report] { serve_line(sim, line, eeprom.c_str(), report, &stop); });
+  }
+  void stop_serving() {
     stop = true;
     if (server.joinable()) server.join();
-    close(master);
+  }
+  void TearDown() override {
+    stop_serving();
+    close_line(line);
     unlink(eeprom.c_str());
     rmdir(dir);
   }
@@ -71,7 +82,31 @@ struct Served : ::testing::Test {
   }
 };
 
+// Whether a new open finds the line in exclusive mode: 1 or 0; an ordinary user is kept out by
+// the mode itself, which answers 1 too.
+int exclusive(const char* path) {
+  int fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errno == EBUSY ? 1 : -1;
+  int on = -1;
+  ioctl(fd, TIOCGEXCL, &on);
+  close(fd);
+  return on;
+}
+
+// Whether an ordinary user can open the line (run as root, the try drops to nobody in a child).
+bool opens_as_ordinary_user(const char* path) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    _exit(open(path, O_RDWR | O_NOCTTY | O_NONBLOCK) >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST_F(Served, AnswersAtTheSpeedOfTheLineAndSavesItsEeprom) {
+  serve();
   int fd = open_slave();
   ASSERT_GE(fd, 0);
   send(fd, {'P', 'R', 'O', 'G', 'R', 'A', 'M'});
@@ -102,6 +137,7 @@ TEST_F(Served, AnswersAtTheSpeedOfTheLineAndSavesItsEeprom) {
 }
 
 TEST_F(Served, AnswersNobodyListensToAreLost) {
+  serve();
   int fd = open_slave();
   ASSERT_GE(fd, 0);
   send(fd, {'P', 'R', 'O', 'G', 'R', 'A', 'M'});
@@ -122,6 +158,66 @@ TEST_F(Served, AnswersNobodyListensToAreLost) {
   send(fd, {0x02});
   std::vector<uint8_t> answer = read_bytes(fd, 8);
   EXPECT_EQ(std::string(answer.begin(), answer.begin() + 5), "R6922");
+  close(fd);
+}
+
+// The report: each session's bytes, what the radio does in its test state as it happens, and a
+// transmitter a program left on when it closed the line.
+TEST_F(Served, ReportsTheTestStateAndATransmitterLeftOn) {
+  std::FILE* report = std::tmpfile();
+  ASSERT_TRUE(report);
+  serve(report);
+  int fd = open_slave();
+  ASSERT_GE(fd, 0);
+  std::string word = sim_maker_word();
+  send(fd, std::vector<uint8_t>(word.begin(), word.end()));
+  ASSERT_EQ(read_bytes(fd, 1), std::vector<uint8_t>{0x06});
+  for (std::vector<uint8_t> request : {std::vector<uint8_t>{'C', 2}, {'K', 0x11, 0x01}}) {
+    send(fd, request);
+    ASSERT_EQ(read_bytes(fd, 1), std::vector<uint8_t>{0x06});
+  }
+  close(fd);
+  auto end = Clock::now() + DEADLINE;
+  while (std::atomic_ref(sim.test.left_on).load() == 0 && Clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  stop_serving();
+  std::rewind(report);
+  std::string text;
+  char line[256];
+  while (std::fgets(line, sizeof line, report)) text += line;
+  std::fclose(report);
+  EXPECT_NE(
+      text.find("radio: test state on\nradio: channel 2\nradio: key 11 pressed\nradio: transmitter ON\n"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("session: 12 bytes in, 3 bytes out"), std::string::npos) << text;
+  EXPECT_NE(text.find("radio: the session ended with the transmitter ON\n"), std::string::npos) << text;
+}
+
+// A program killed while it held the line (locked and in exclusive mode, as the programmer holds
+// it) never released it; on a pseudo-terminal the mode would outlive the last close and keep
+// every ordinary user out. Others opening the line meanwhile do not end the program's hold.
+TEST_F(Served, ExclusiveModeLeftByAProgramThatEndedIsClearedAtTheLastClose) {
+  serve();
+  ASSERT_EQ(chmod(slave_path, 0666), 0);  // so that an ordinary user may open it at all
+  int fd = open_slave();
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(ioctl(fd, TIOCEXCL), 0);
+  for (int i = 0; i < 3; i++) EXPECT_EQ(exclusive(slave_path), 1);
+  EXPECT_FALSE(opens_as_ordinary_user(slave_path));  // while the program has it, the mode holds
+  close(fd);  // as the kernel closes a killed program's line: without TIOCNXCL
+
+  auto end = Clock::now() + DEADLINE;
+  while (exclusive(slave_path) != 0 && Clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(exclusive(slave_path), 0);
+  EXPECT_TRUE(opens_as_ordinary_user(slave_path));
+  // And the radio answers the next program.
+  fd = open_slave();
+  ASSERT_GE(fd, 0);
+  send(fd, {'P', 'R', 'O', 'G', 'R', 'A', 'M'});
+  EXPECT_EQ(read_bytes(fd, 1), std::vector<uint8_t>{0x06});
   close(fd);
 }
 

@@ -1,11 +1,17 @@
 // The harness: runs the program on its own thread against the headless host and drives it.
 #include "support/harness.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -292,5 +298,69 @@ std::string read_host_file(const std::string& path) {
 }
 
 bool host_file_exists(const std::string& path) { return fs::exists(path); }
+
+// Odd files.
+
+Fifo::Fifo(const std::string& path) : path_(path) {
+  if (mkfifo(path.c_str(), 0666) != 0) ADD_FAILURE() << "mkfifo " << path << ": " << std::strerror(errno);
+  watch_ = std::thread([this] {
+    std::unique_lock lock(m_);
+    while (!over_) {
+      if (done_.wait_for(lock, DEADLINE, [this] { return over_; })) break;
+      // An open for reading waits for a writer, one for writing for a reader: this is both.
+      waited_ = true;
+      int fd = open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (fd >= 0) close(fd);  // a read that follows ends at once
+      lock.lock();
+    }
+  });
+}
+
+Fifo::~Fifo() {
+  {
+    std::lock_guard lock(m_);
+    over_ = true;
+  }
+  done_.notify_all();
+  watch_.join();
+}
+
+bool Fifo::waited() {
+  std::lock_guard lock(m_);
+  return waited_;
+}
+
+bool make_device_node(const std::string& path) {
+  return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+}
+
+// The thread's own identity: the raw system calls change the calling thread alone (the C
+// library's calls change every thread of the process).
+static void set_thread_identity(long uid, long gid) {
+  if (syscall(SYS_setresgid, -1L, gid, -1L) != 0 || syscall(SYS_setresuid, -1L, uid, -1L) != 0) {
+    std::perror("setresuid");
+    std::abort();
+  }
+}
+
+void start_as_ordinary_user(std::function<void()> fn) {
+  if (geteuid() != 0) {
+    start(std::move(fn));
+    return;
+  }
+  for (const fs::path& top : {temp_cwd, temp_drive}) {
+    chmod(top.c_str(), 0755);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(top))
+      if (e.is_directory() && !e.is_symlink()) chmod(e.path().c_str(), 0755);
+  }
+  constexpr long NOBODY = 65534;
+  set_thread_identity(-1, NOBODY);  // the group first, while the thread may still change it
+  set_thread_identity(NOBODY, -1);
+  start(std::move(fn));  // the program thread takes this thread's identity
+  set_thread_identity(0, -1);
+  set_thread_identity(-1, 0);
+}
 
 }  // namespace harness

@@ -5,10 +5,13 @@
 // host layer: a page in memory, a key queue, a virtual clock, counted beeps, a console buffer and
 // temporary drives. The test thread queues keys, waits until the program blocks for input, and
 // reads the page.
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,31 @@ std::string cwd_path();               // host directory used as the current dire
 void write_host_file(const std::string& path, const std::string& bytes);
 std::string read_host_file(const std::string& path);  // "" when missing
 bool host_file_exists(const std::string& path);
+
+// Odd files, made in a test's temporary directories.
+// A FIFO at path. An open of it that still waits for the other end at the deadline is let go
+// (and waited() says so), so that a test of code that must not wait fails instead of hanging.
+struct Fifo {
+  explicit Fifo(const std::string& path);
+  ~Fifo();
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
+  bool waited();
+
+ private:
+  std::string path_;
+  std::mutex m_;
+  std::condition_variable done_;
+  bool over_ = false, waited_ = false;
+  std::thread watch_;
+};
+// A character device node at path with the numbers of /dev/zero. False when the tests may not
+// make one (no CAP_MKNOD): the case that needs it is left out then.
+bool make_device_node(const std::string& path);
+// As start, on a program thread with an ordinary user's rights: when the tests run as root, that
+// thread alone takes the identity of the user nobody, the test thread stays root. The directories
+// of the temporary drive and current directory are opened to others for it.
+void start_as_ordinary_user(std::function<void()> fn);
 
 // A test fixture that resets before and stops after each test.
 struct Fixture : ::testing::Test {

@@ -147,6 +147,7 @@ void serial_close() {
   pump();
   drop_arrived();
   line.open = false;
+  sim_end_session(line.sim);
 }
 
 void serial_set_speed(uint32_t bits_per_second) {

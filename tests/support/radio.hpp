@@ -15,7 +15,7 @@
 namespace radio {
 
 // A fresh radio of the model on COM1 and COM2, not in programming mode, no faults; the line
-// closed, the transcript empty.
+// closed, the transcript empty. Closing the line ends the radio's session (sim_end_session).
 void reset(SimModel model = SIM_UHF);
 Sim& sim();
 // The radio as a program leaves it between operations: in programming mode.

@@ -38,6 +38,8 @@ int demo_start(const char* sim_path, const char* image_file, std::string& device
     error = std::strerror(errno);
     return -1;
   }
+  // What the radio does in the test mode goes to a log beside its EEPROM, for `tail -f`.
+  std::string log = (fs::path(radio).parent_path() / "demo-radio.log").string();
   pid_t parent = getpid();
   pid_t pid = fork();
   if (pid < 0) {
@@ -53,7 +55,8 @@ int demo_start(const char* sim_path, const char* image_file, std::string& device
     dup2(null, 0);
     dup2(out[1], 1);
     dup2(out[1], 2);
-    execl(sim_path, "ht880-sim", "--pty", "--eeprom", radio.c_str(), (char*)nullptr);
+    execl(sim_path, "ht880-sim", "--pty", "--eeprom", radio.c_str(), "--report-file", log.c_str(),
+          (char*)nullptr);
     dprintf(2, "cannot start %s: %s\n", sim_path, std::strerror(errno));
     _exit(127);
   }

@@ -2,6 +2,7 @@
 #include "host/serial.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -17,7 +18,7 @@
 #include "host/posix/posix.hpp"
 
 static char ports[2][256];
-static int line = -1;
+static volatile sig_atomic_t line = -1;  // read by serial_release_exclusive in a signal handler
 static bool modem_lines;
 static char reason[320];
 static char fix[200];
@@ -29,7 +30,8 @@ void map_port(int port, const char* device) {
 
 const char* port_device(int port) { return port >= 0 && port <= 1 ? ports[port] : ""; }
 
-int mapped_ports() { return (ports[0][0] != 0) + (ports[1][0] != 0); }
+// As a BIOS counts ports: COM2 mapped alone still makes two, so that the program keeps it.
+int mapped_ports() { return ports[1][0] ? 2 : ports[0][0] ? 1 : 0; }
 
 const char* serial_error() { return reason; }
 
@@ -193,9 +195,15 @@ int serial_open(int port) {
 void serial_close() {
   if (line < 0) return;
   // Exclusive mode outlives the close on a pseudo-terminal: the next open would fail with EBUSY.
-  ioctl(line, TIOCNXCL);
-  close(line);
+  serial_release_exclusive();
+  int fd = line;
   line = -1;
+  close(fd);
+}
+
+void serial_release_exclusive() {
+  int fd = line;
+  if (fd >= 0) ioctl(fd, TIOCNXCL);
 }
 
 void serial_set_speed(uint32_t bits_per_second) {

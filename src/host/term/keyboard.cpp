@@ -15,7 +15,7 @@ static void queue_events(const KeyEvent* ev, int n) {
 
 // The terminal hung up: as SIGHUP would.
 static void hang_up() {
-  tty_leave();
+  tty_leave_for_good();
   _exit(128 + SIGHUP);
 }
 

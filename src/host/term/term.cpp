@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "host/serial.hpp"
 #include "host/term/tty.hpp"
 
 Tty tty;
@@ -78,8 +79,15 @@ void tty_leave() {
   tty_active = 0;
 }
 
-static void on_quit_signal(int sig) {
+// Every way out that never returns to the program's own close leaves the terminal and the serial
+// line as the next program needs them.
+void tty_leave_for_good() {
+  serial_release_exclusive();
   tty_leave();
+}
+
+static void on_quit_signal(int sig) {
+  tty_leave_for_good();
   _exit(128 + sig);
 }
 
@@ -87,7 +95,7 @@ static void on_quit_signal(int sig) {
 static struct sigaction crash_before[NSIG];
 
 static void on_crash_signal(int sig, siginfo_t* info, void*) {
-  tty_leave();
+  tty_leave_for_good();
   sigaction(sig, &crash_before[sig], nullptr);
   // A fault of an instruction happens again when the handler returns, now for the handler that
   // was there before; a signal sent by someone is sent again.

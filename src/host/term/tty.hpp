@@ -58,6 +58,9 @@ void tty_write(const char* bytes, size_t n);
 // Our modes on: raw mode, alternate screen, keyboard protocol; and off again (signal-safe).
 void tty_enter();
 void tty_leave();
+// The same on a way out that ends the process without the program's own close (a signal, a
+// crash, a hang-up): the serial line leaves exclusive mode too. Signal-safe.
+void tty_leave_for_good();
 void tty_resume();  // the modes set again after the process was stopped with them (SIGSTOP)
 // Reads the terminal's size; after a change the page is drawn again or the notice shown.
 void tty_check_size();
