@@ -18,6 +18,35 @@
 #include "host/posix/demo.hpp"
 #include "host/term/term.hpp"
 #include "link/trace.hpp"
+#if VRC38T_WINDOW
+#include "host/window/window.hpp"
+constexpr bool HAS_WINDOW = true;
+#else
+constexpr bool HAS_WINDOW = false;
+#endif
+
+// Opens the front end chosen, its host calls in the table. Returns 0, or -1 (message on stderr).
+static int open_front_end(int front, const TermOptions& term) {
+#if VRC38T_WINDOW
+  if (front == FRONT_WINDOW) {
+    frontend_calls = window_calls;
+    std::string error;
+    if (window_open(WindowOptions{term.mono, term.serial_ports, term.diskettes}, error) == 0) return 0;
+    std::fprintf(stderr, "vrc38t: %s\n", error.c_str());
+    return -1;
+  }
+#endif
+  (void)front;
+  frontend_calls = term_calls;
+  return term_open(term);
+}
+
+static void close_front_end() {
+  term_close();
+#if VRC38T_WINDOW
+  window_close();
+#endif
+}
 
 int main(int argc, char** argv) {
   HostOptions opt;
@@ -45,6 +74,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   apply_host_options(opt, cfg);
+  // The commands print on the terminal whatever the display.
+  bool command = opt.args.size() > 1 && is_cli_command(opt.args[1]);
+  int front = command ? FRONT_TERMINAL : choose_front_end(opt, cfg, display_available(), HAS_WINDOW, error);
+  if (front < 0) {
+    std::fprintf(stderr, "vrc38t: %s\n", error.c_str());
+    return 2;
+  }
   if (cfg.drives[0].empty()) {
     cfg.drives[0] = default_drive_path();
     if (prepare_default_drive(cfg.drives[0], bundled_help_file(), error) != 0) {
@@ -85,14 +121,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   TermOptions term{cfg.mono, mapped_ports(), !cfg.drives[0].empty() + !cfg.drives[1].empty()};
-  if (opt.args.size() > 1 && is_cli_command(opt.args[1])) {
+  if (command) {
+    frontend_calls = term_calls;
     term_describe(term);
     status = cli_main(opt.args);
     trace_stop();
     demo_stop();
     return status;
   }
-  if (term_open(term) != 0) {
+  if (open_front_end(front, term) != 0) {
+    trace_stop();
     demo_stop();
     return 1;
   }
@@ -101,7 +139,7 @@ int main(int argc, char** argv) {
   for (std::string& a : opt.args) args.push_back(a.data());
   args.push_back(nullptr);
   program_main(int(args.size() - 1), args.data());
-  term_close();
+  close_front_end();
   trace_stop();
   demo_stop();
   return 0;

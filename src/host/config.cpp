@@ -111,16 +111,17 @@ static int read_printer(const toml::table& t, const std::string& path, HostConfi
 
 static int read_display(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
   for (auto&& [k, v] : t) {
-    if (k.str() != "mono") {
-      error =
-          where(path, k.source()) + "[display] has '" + std::string(k.str()) + "': the only setting is mono";
+    bool* setting = k.str() == "mono" ? &cfg.mono : k.str() == "window" ? &cfg.window : nullptr;
+    if (!setting) {
+      error = where(path, k.source()) + "[display] has '" + std::string(k.str()) +
+              "': the settings are mono and window";
       return -1;
     }
     if (!v.is_boolean()) {
-      error = where(path, k.source()) + "[display] mono must be true or false";
+      error = where(path, k.source()) + "[display] " + std::string(k.str()) + " must be true or false";
       return -1;
     }
-    cfg.mono = v.as_boolean()->get();
+    *setting = v.as_boolean()->get();
   }
   return 0;
 }

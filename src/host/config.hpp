@@ -10,6 +10,7 @@ struct HostConfig {
   std::string printer = "cups";  // destination: "cups", "cups:NAME" or "file:PATH" (made absolute)
   bool mono = false;
   std::string backup_dir;  // [backup] directory, "" for A:\VRC38T\BACKUP
+  bool window = false;     // [display] window: the program in a window of its own where a display is
 };
 
 // $XDG_CONFIG_HOME/vrc38t, else ~/.config/vrc38t: the configuration directory, which holds the

@@ -2,6 +2,7 @@
 #include "host/options.hpp"
 
 #include <cctype>
+#include <cstdlib>
 #include <ostream>
 
 #include <CLI/CLI.hpp>
@@ -46,6 +47,7 @@ int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std:
                "List the serial ports, whether you may open them, and why not");
   app.add_option("--trace", opt.trace, "Append every byte on the serial line to FILE (for bug reports)")
       ->type_name("FILE");
+  app.add_flag("--window", opt.window, "Run in a window of its own instead of the terminal");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -88,4 +90,25 @@ void apply_host_options(const HostOptions& opt, HostConfig& cfg) {
     if (!opt.com[i].empty()) cfg.com[i] = opt.com[i];
   }
   if (opt.mono) cfg.mono = true;
+}
+
+bool display_available() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+int choose_front_end(const HostOptions& opt, const HostConfig& cfg, bool display, bool built,
+                     std::string& error) {
+  if (opt.window && !built) {
+    error = "--window: this vrc38t was built without the window (VRC38T_WINDOW=OFF)";
+    return -1;
+  }
+  if (opt.window && !display) {
+    error = "--window: no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return -1;
+  }
+  return (opt.window || cfg.window) && display && built ? FRONT_WINDOW : FRONT_TERMINAL;
 }

@@ -16,6 +16,7 @@ struct HostOptions {
   bool demo = false;                                 // --demo: COM1 is the simulated radio
   bool list_ports = false;                           // --list-ports
   std::string trace;                                 // --trace FILE
+  bool window = false;                               // --window
   std::vector<std::string> args;                     // the program's arguments, argv[0] first
 };
 
@@ -29,3 +30,14 @@ int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std:
 // Puts the options over the configuration file: --drive replaces that drive, --com1 and --com2
 // their port, --mono sets mono.
 void apply_host_options(const HostOptions& opt, HostConfig& cfg);
+
+// A graphical display is there to open a window on (DISPLAY or WAYLAND_DISPLAY is set).
+bool display_available();
+
+// The front end the program runs in.
+enum FrontEnd { FRONT_TERMINAL, FRONT_WINDOW };
+// The window for --window, and for [display] window = true where there is a graphical display
+// (display) and the program has the window (built); else the terminal. Returns the front end,
+// or -1 with error set when --window cannot be had.
+int choose_front_end(const HostOptions& opt, const HostConfig& cfg, bool display, bool built,
+                     std::string& error);

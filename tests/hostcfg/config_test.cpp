@@ -27,7 +27,8 @@ TEST(HostConfig, ReadsEveryTable) {
       "[printer]\n"
       "destination = \"cups:office\"\n"
       "[display]\n"
-      "mono = true\n";
+      "mono = true\n"
+      "window = true\n";
   HostConfig cfg;
   std::string error;
   ASSERT_EQ(parse_host_config(text, FILE_NAME, cfg, error), 0) << error;
@@ -38,6 +39,7 @@ TEST(HostConfig, ReadsEveryTable) {
   EXPECT_EQ(cfg.com[1], "/dev/ttyS0");
   EXPECT_EQ(cfg.printer, "cups:office");
   EXPECT_TRUE(cfg.mono);
+  EXPECT_TRUE(cfg.window);
 }
 
 TEST(HostConfig, AnEmptyFileLeavesTheDefaults) {
@@ -48,6 +50,7 @@ TEST(HostConfig, AnEmptyFileLeavesTheDefaults) {
   EXPECT_EQ(cfg.com[0], "");
   EXPECT_FALSE(cfg.mono);
   EXPECT_EQ(cfg.printer, "cups");  // the CUPS default destination
+  EXPECT_FALSE(cfg.window);
 }
 
 TEST(HostConfig, PrinterDestinations) {
@@ -98,7 +101,8 @@ TEST(HostConfig, BadFilesAreRefusedNamingTheLine) {
       {"[printer]\ndestination = \"cups:\"\n", 2, "[printer] destination must be"},
       {"[printer]\ndestination = \"file:\"\n", 2, "[printer] destination must be"},
       {"[display]\nmono = \"yes\"\n", 2, "[display] mono must be true or false"},
-      {"[display]\ncolour = true\n", 2, "the only setting is mono"},
+      {"[display]\nwindow = 1\n", 2, "[display] window must be true or false"},
+      {"[display]\ncolour = true\n", 2, "the settings are mono and window"},
       {"\n[colours]\nback = 1\n", 2, "unknown setting 'colours'"},
       {"mono = true\n", 1, "unknown setting 'mono'"},
       {"drives = \"/x\"\n", 1, "'drives' must be a table"},

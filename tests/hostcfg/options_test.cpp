@@ -121,4 +121,35 @@ TEST(HostOptions, ComPortsOfTheCommandLineOverrideTheFile) {
   EXPECT_EQ(parse({"--com1"}).status, 2);  // a device is needed
 }
 
+// The terminal unless the window is asked for; --window refuses to start without a display (or
+// in a build without the window), the setting falls back to the terminal there.
+TEST(HostOptions, TheWindowIsForWindowOrTheSettingWhereADisplayIs) {
+  struct {
+    bool option, setting, display, built;
+    int front;
+    const char* error;
+  } cases[] = {
+      {false, false, true, true, FRONT_TERMINAL, ""},
+      {true, false, true, true, FRONT_WINDOW, ""},
+      {false, true, true, true, FRONT_WINDOW, ""},
+      {false, true, false, true, FRONT_TERMINAL, ""},
+      {false, true, true, false, FRONT_TERMINAL, ""},
+      {true, false, false, true, -1,
+       "--window: no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+      {true, true, true, false, -1, "--window: this vrc38t was built without the window (VRC38T_WINDOW=OFF)"},
+  };
+  for (const auto& c : cases) {
+    Parsed p = parse(c.option ? std::vector<const char*>{"--window", "memmap"} : std::vector<const char*>{});
+    ASSERT_EQ(p.status, -1) << p.err;
+    EXPECT_EQ(p.opt.window, c.option);
+    HostConfig cfg;
+    cfg.window = c.setting;
+    std::string error;
+    EXPECT_EQ(choose_front_end(p.opt, cfg, c.display, c.built, error), c.front)
+        << c.option << c.setting << c.display << c.built;
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_EQ(parse({"--window=maybe"}).status, 2);
+}
+
 }  // namespace

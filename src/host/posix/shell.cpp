@@ -12,6 +12,7 @@
 int run_shell() {
   const char* shell = getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
+  if (frontend.shell_terminal && !frontend.shell_terminal()) return -1;
   int report[2];  // the child writes errno here when the shell cannot be started
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
 
@@ -42,8 +43,12 @@ int run_shell() {
     ssize_t n;
     while ((n = read(report[0], &e, sizeof e)) < 0 && errno == EINTR) {}
     if (n > 0) started = false;
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (frontend.wait_shell) {
+      frontend.wait_shell(pid);
+    } else {
+      int status;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    }
   }
   close(report[0]);
 

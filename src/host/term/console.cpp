@@ -3,7 +3,7 @@
 #include "host/term/tty.hpp"
 #include "host/video.hpp"
 
-void console_print(const char* text) {
+void tty_console_print(const char* text) {
   teletype(tty.page, &tty.cursor_col, &tty.cursor_row, text);
-  present();
+  tty_present();
 }

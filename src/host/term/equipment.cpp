@@ -2,4 +2,4 @@
 #include "host/equipment.hpp"
 #include "host/term/tty.hpp"
 
-uint16_t equipment() { return equipment_word(tty.mono, tty.options.serial_ports, tty.options.diskettes); }
+uint16_t tty_equipment() { return equipment_word(tty.mono, tty.options.serial_ports, tty.options.diskettes); }

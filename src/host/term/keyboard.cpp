@@ -67,27 +67,27 @@ static void poll_console_shift() {
   queue_events(ev, key_decoder_console_shift(&tty.decoder, flags, ev));
 }
 
-bool key_waiting() {
+bool tty_key_waiting() {
   tty_read_input();
   return key_queue_waiting(&tty.keys);
 }
 
-uint16_t take_key() {
+uint16_t tty_take_key() {
   tty_read_input();
   return key_queue_take(&tty.keys);
 }
 
-int shift_flags() {
+int tty_shift_flags() {
   poll_console_shift();
   return key_queue_shift(&tty.keys);
 }
 
-void flush_keys() {
+void tty_flush_keys() {
   tty_read_input();
   key_queue_flush(&tty.keys);
 }
 
-bool wait_input(int ms) {
+bool tty_wait_input(int ms) {
   tty_show_page();
   int64_t deadline = monotonic_ms() + (ms > 0 ? ms : 0);
   for (;;) {

@@ -3,9 +3,9 @@
 #include "host/term/tty.hpp"
 
 // The bell has no pitch of its own.
-void tone(unsigned) {}
+void tty_tone(unsigned) {}
 
-void speaker(bool on) {
+void tty_speaker(bool on) {
   if (on && !tty.speaker_on && tty_active) tty_write("\a", 1);
   tty.speaker_on = on;
 }

@@ -13,6 +13,11 @@
 #include "host/term/tty.hpp"
 
 Tty tty;
+const FrontendCalls term_calls = {
+    tty_video_page,  tty_present,  tty_set_cursor,  tty_cursor_shape,  tty_get_cursor_shape,
+    tty_key_waiting, tty_take_key, tty_shift_flags, tty_flush_keys,    tty_wait_input,
+    tty_tone,        tty_speaker,  tty_equipment,   tty_console_print,
+};
 volatile sig_atomic_t tty_active;
 volatile sig_atomic_t tty_resized;
 volatile sig_atomic_t tty_continued;

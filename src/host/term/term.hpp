@@ -1,6 +1,7 @@
 #pragma once
 // The terminal backend of the host layer: opened by main before the program runs, closed on
 // every way out.
+#include "host/posix/posix.hpp"
 
 struct TermOptions {
   bool mono;         // --mono, or the [display] setting
@@ -15,3 +16,6 @@ void term_describe(const TermOptions& options);
 int term_open(const TermOptions& options);
 // Restores the terminal as it was. Safe to call more than once.
 void term_close();
+
+// The terminal's host calls, for frontend_calls.
+extern const FrontendCalls term_calls;

@@ -71,3 +71,20 @@ void tty_before_shell();
 void tty_after_shell();
 // Takes what the terminal has sent without waiting; decodes it into the keyboard buffer.
 void tty_read_input();
+
+// The terminal's host calls (term_calls): the page and the cursor, the keyboard, the bell, the
+// equipment word and the teletype.
+uint8_t* tty_video_page();
+void tty_present();
+void tty_set_cursor(int col, int row);
+void tty_cursor_shape(int start, int end);
+void tty_get_cursor_shape(int* start, int* end);
+bool tty_key_waiting();
+uint16_t tty_take_key();
+int tty_shift_flags();
+void tty_flush_keys();
+bool tty_wait_input(int ms);
+void tty_tone(unsigned hz);
+void tty_speaker(bool on);
+uint16_t tty_equipment();
+void tty_console_print(const char* text);

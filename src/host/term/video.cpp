@@ -5,7 +5,7 @@
 #include "host/term/tty.hpp"
 #include "host/video.hpp"
 
-uint8_t* video_page() { return tty.page; }
+uint8_t* tty_video_page() { return tty.page; }
 
 static void draw() {
   RenderCursor cursor{tty.cursor_col, tty.cursor_row, cursor_hidden(),
@@ -54,7 +54,7 @@ void tty_check_size() {
 
 // What the program draws reaches the terminal when it next waits (for a key, a tick or the
 // serial line), so everything one key changes leaves in one write.
-void present() { tty.page_changed = true; }
+void tty_present() { tty.page_changed = true; }
 
 void tty_show_page() {
   if (!tty_active) return;
@@ -65,17 +65,17 @@ void tty_show_page() {
   tty.page_changed = false;
 }
 
-void set_cursor(int col, int row) {
+void tty_set_cursor(int col, int row) {
   tty.cursor_col = col;
   tty.cursor_row = row;
 }
 
-void cursor_shape(int start, int end) {
+void tty_cursor_shape(int start, int end) {
   tty.cursor_start = start;
   tty.cursor_end = end;
 }
 
-void get_cursor_shape(int* start, int* end) {
+void tty_get_cursor_shape(int* start, int* end) {
   *start = tty.cursor_start;
   *end = tty.cursor_end;
 }

@@ -1,0 +1,72 @@
+// The speaker: a square wave at the program's tone through the audio device, opened when the
+// speaker first goes on and closed again after a while of silence (an open device costs CPU even
+// when silent). Without an audio device the speaker is silent.
+#include <ctime>
+
+#include "host/speaker.hpp"
+#include "host/window/win.hpp"
+
+constexpr int AUDIO_RATE = 48000;
+constexpr int AUDIO_SAMPLES = 480;  // 10 ms a buffer
+constexpr int64_t AUDIO_IDLE_MS = 3000;
+
+static int64_t now_ns() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+static void fill(void*, Uint8* stream, int len) {
+  speaker_wave_render(&win.wave, now_ns(), reinterpret_cast<int16_t*>(stream), len / 2);
+}
+
+static void open_audio() {
+  if (win.audio || win.audio_failed) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    win.audio_failed = true;
+    return;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = AUDIO_RATE;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = AUDIO_SAMPLES;
+  want.callback = fill;
+  win.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!win.audio) {
+    win.audio_failed = true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  // Two buffers' time: each change falls into a buffer not yet rendered, at its own sample.
+  speaker_wave_reset(&win.wave, have.freq, int64_t(have.samples) * 2 * 1000000000 / have.freq);
+  SDL_PauseAudioDevice(win.audio, 0);
+}
+
+void win_close_audio() {
+  if (!win.audio) return;
+  SDL_CloseAudioDevice(win.audio);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  win.audio = 0;
+}
+
+void win_idle_audio(int64_t now) {
+  if (win.audio && !win.speaker_on && now - win.silent_since_ms >= AUDIO_IDLE_MS) win_close_audio();
+}
+
+int64_t win_next_audio_ms() {
+  return win.audio && !win.speaker_on ? win.silent_since_ms + AUDIO_IDLE_MS : -1;
+}
+
+void win_tone(unsigned hz) {
+  win.tone_hz = hz;
+  if (win.audio && win.speaker_on) speaker_wave_change(&win.wave, now_ns(), true, hz);
+}
+
+void win_speaker(bool on) {
+  if (on == win.speaker_on) return;
+  win.speaker_on = on;
+  if (on) open_audio();
+  if (win.audio) speaker_wave_change(&win.wave, now_ns(), on, win.tone_hz);
+  if (!on) win.silent_since_ms = monotonic_ms();
+}
