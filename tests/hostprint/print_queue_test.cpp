@@ -4,11 +4,14 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -141,15 +144,55 @@ TEST_F(Files, AWriteThatFailsFailsTheJob) {
   EXPECT_EQ(print("file:/dev/full", all_bytes()), -1);
 }
 
+TEST_F(Files, AFifoWithoutAReaderIsNotReadyAndOneWithAReaderTakesTheWholeJob) {
+  std::string fifo = dir + "/fifo", destination = "file:" + fifo;
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A check that waits for a reader is let go by one after the deadline, and fails.
+  auto at_once = [&](auto check) {
+    auto result = std::async(std::launch::async, check);
+    if (result.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+      ADD_FAILURE() << "waits for a reader";
+      int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      auto r = result.get();
+      if (fd >= 0) close(fd);
+      return r;
+    }
+    return result.get();
+  };
+  EXPECT_FALSE(at_once([&] { return destination_ready(destination.c_str()); }));
+  EXPECT_EQ(at_once([&] { return print(destination.c_str(), "x"); }), -1);
+
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(destination_ready(destination.c_str()));
+  // More than the pipe holds: the writes wait for the reader.
+  std::string bytes(1 << 20, 'x');
+  auto job = std::async(std::launch::async, [&] { return print(destination.c_str(), bytes); });
+  std::string got;
+  char buffer[65536];
+  for (bool done = false; !done;) {
+    done = job.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready;
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
+  }
+  close(reader);
+  EXPECT_EQ(job.get(), 0);
+  EXPECT_TRUE(got == bytes) << got.size();
+}
+
 TEST_F(Files, AReaderThatGoesAwayFailsTheJobAndNotTheProgram) {
   std::string fifo = dir + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // The reader takes one byte and leaves; the rest of the job finds no reader (EPIPE, and
-  // SIGPIPE, which must not end the program).
-  std::thread reader([&] {
-    int fd = open(fifo.c_str(), O_RDONLY);
+  // The reader is there before the job; it takes one byte and leaves, and the rest of the job
+  // finds no reader (EPIPE, and SIGPIPE, which must not end the program).
+  int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  std::thread reader([fd] {
+    pollfd p{fd, POLLIN, 0};
     char c;
-    if (fd >= 0 && read(fd, &c, 1) == 1) close(fd);
+    if (poll(&p, 1, 20000) == 1) {
+      EXPECT_EQ(read(fd, &c, 1), 1);
+    }
+    close(fd);
   });
   std::string destination = "file:" + fifo;
   EXPECT_EQ(print(destination.c_str(), std::string(1 << 20, 'x')), -1);

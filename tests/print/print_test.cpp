@@ -359,6 +359,43 @@ TEST_F(PrintDialog, HelpPagePrintsWithItsQuestion) {
   EXPECT_EQ(p.find("File Name"), std::string::npos);
 }
 
+// F5 in the tuning mode prints the tuning data under its own context; with the tuning mode's
+// help index list open it prints the edit data, as F5 does everywhere else.
+TEST_F(Print, F5InTheTuningModePrintsTheTuningData) {
+  struct {
+    uint16_t topic;
+    const char* question;
+    uint16_t path_while, topic_while;
+    const char* report;
+  } cases[] = {
+      {TOPIC_FREQUENCY_TUNE, "Tuning data print out.", PATH_TEST_MODE, TOPIC_PRINTING_TUNING_DATA,
+       "tuning_data.prn"},
+      {TOPIC_INDEX, "Edit data print out.", PATH_FILE, TOPIC_PRINT, "edit_data.prn"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    reset();
+    colour_defaults();
+    apply_colour_table();
+    fill_tuning_items();
+    load_fixture();
+    set_local_time({2026, 5, 3, 15, 7, 0});
+    g.screen.menu_path = PATH_TEST_MODE;
+    g.screen.help_topic = c.topic;
+    start([] { read_key(); });
+    key(key_f(5));
+    EXPECT_TRUE(shows(c.question)) << screen();
+    EXPECT_EQ(g.screen.menu_path, c.path_while);
+    EXPECT_EQ(g.screen.help_topic, c.topic_while);
+    keys({KEY_ENTER, KEY_ENTER});
+    ASSERT_TRUE(finished()) << screen();
+    expect_printed(golden(c.report));
+    EXPECT_EQ(g.screen.command, CMD_HANDLED);
+    EXPECT_EQ(g.screen.menu_path, PATH_TEST_MODE);  // the context is back
+    EXPECT_EQ(g.screen.help_topic, c.topic);
+  }
+}
+
 // The program itself: F5 on the main screen and Print in the File menu.
 struct ProgramPrint : Fixture {
   void SetUp() override {

@@ -32,8 +32,17 @@ static long long now_ms() {
 
 // Files.
 
+// Opened without waiting, so that a FIFO with no reader is not ready at once instead of holding
+// the program; the writes then wait as usual.
 static int open_for_append(const char* path) {
-  return open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return -1;
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 static bool file_ready(const char* path) {

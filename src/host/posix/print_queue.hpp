@@ -7,8 +7,8 @@
 #include <cstddef>
 
 // True when a job can go there now: for CUPS a queue that exists, is not stopped and accepts
-// jobs; for a file, one that can be opened for appending (it is created when missing). No CUPS
-// server is simply not ready, found at once.
+// jobs; for a file, one that can be opened for appending (it is created when missing; a FIFO
+// needs its reader). No CUPS server, or a FIFO with no reader, is simply not ready, found at once.
 bool destination_ready(const char* destination);
 
 // Sends count bytes there as one job, unchanged (to CUPS a raw job), and waits for its outcome:
