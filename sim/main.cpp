@@ -62,6 +62,11 @@ int main(int argc, char** argv) {
   if (!eeprom.empty()) {
     if (sim_load(sim, eeprom.c_str()) == 0) {
       if (!model.empty()) sim_set_model(sim, start);
+    } else if (errno == EINVAL) {
+      // A file of another size, often a data file of vrc38t (a header before the 1024 bytes).
+      std::fprintf(stderr, "ht880-sim: %s: not an EEPROM image (an EEPROM file holds exactly %d bytes)\n",
+                   eeprom.c_str(), SIM_EEPROM_SIZE);
+      return 1;
     } else if (errno != ENOENT) {
       std::fprintf(stderr, "ht880-sim: %s: %s\n", eeprom.c_str(), std::strerror(errno));
       return 1;

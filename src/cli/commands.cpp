@@ -34,9 +34,17 @@ static int load_file(const std::string& path, uint8_t* image) {
     std::fprintf(stderr, "vrc38t: %s: %s\n", path.c_str(), std::strerror(errno));
     return 2;
   }
-  if (n != DATA_FILE_SIZE || decode_data_file(bytes, size_t(n), image) != 0) {
-    std::fprintf(stderr, "vrc38t: %s: not a data file of this program (%d bytes; a data file has %d)\n",
-                 path.c_str(), n, DATA_FILE_SIZE);
+  // What is wrong with it: its size (only the first bytes past a data file's were read), or,
+  // at the right size, its contents.
+  if (n != DATA_FILE_SIZE) {
+    std::fprintf(stderr, "vrc38t: %s: not a data file of this program (%s%d bytes; a data file has %d)\n",
+                 path.c_str(), n > DATA_FILE_SIZE ? "more than " : "",
+                 n > DATA_FILE_SIZE ? DATA_FILE_SIZE : n, DATA_FILE_SIZE);
+    return 2;
+  }
+  if (decode_data_file(bytes, size_t(n), image) != 0) {
+    std::fprintf(stderr, "vrc38t: %s: not a data file of this program (it does not begin with VRC38T)\n",
+                 path.c_str());
     return 2;
   }
   return 0;

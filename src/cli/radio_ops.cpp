@@ -151,8 +151,11 @@ int read_radio(uint8_t image[IMAGE_SIZE], bool verify) {
   link_close();
   end_bar();
   if (failed || bad < 0) {
-    std::fprintf(stderr, "vrc38t: %s: the radio stopped answering during the read\n",
-                 interrupted ? "stopped" : port_name());
+    // Ctrl+C ends the read at the next block: the radio did not stop answering.
+    if (interrupted)
+      std::fprintf(stderr, "vrc38t: stopped during the read\n");
+    else
+      std::fprintf(stderr, "vrc38t: %s: the radio stopped answering during the read\n", port_name());
     return 1;
   }
   if (bad > 0) return 1;
@@ -176,8 +179,9 @@ int write_radio(const uint8_t image[IMAGE_SIZE], bool force, bool backup, bool v
     if (read_radio_image(old)) {
       link_close();
       end_bar();
-      std::fprintf(stderr,
-                   "vrc38t: the radio stopped answering while its contents were saved; nothing written\n");
+      std::fprintf(stderr, "vrc38t: %s; nothing written\n",
+                   interrupted ? "stopped while the radio's contents were saved"
+                               : "the radio stopped answering while its contents were saved");
       return 1;
     }
     char path[4200];
@@ -218,8 +222,8 @@ int write_radio(const uint8_t image[IMAGE_SIZE], bool force, bool backup, bool v
   link_close();
   end_bar();
   if (failed) {
-    std::fprintf(stderr,
-                 "vrc38t: written, but not verified: the radio stopped answering during the read-back\n");
+    std::fprintf(stderr, "vrc38t: written, but not verified: %s during the read-back\n",
+                 interrupted ? "stopped" : "the radio stopped answering");
     return 1;
   }
   if (std::memcmp(back, image, RADIO_WRITE_END) != 0) {

@@ -649,6 +649,19 @@ int host_read_file(const char* path, void* buf, int max) {
   return got;
 }
 
+std::FILE* host_open_append(const char* path) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  int flags = fcntl(fd, F_GETFL);
+  std::FILE* file = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : fdopen(fd, "a");
+  if (!file) {
+    int err = errno;
+    close(fd);
+    errno = err;
+  }
+  return file;
+}
+
 int dos_host_path(const char* dos, char* out, size_t size) {
   std::string host;
   if (resolve(dos, host) < 0) return -1;

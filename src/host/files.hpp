@@ -9,6 +9,7 @@
 // in the critical-error code as DOS did; only the first error after a clear is kept. Errors DOS
 // reports without a critical error (file not found, access denied on reading, disk full) leave it.
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 
 // Critical-error code: 0 none, 1 write-protected, 2 drive not ready, 3 other.
@@ -63,6 +64,9 @@ int host_create_file(const char* path, const void* data, int count);
 int host_make_dir(const char* path);
 // Reads at most max bytes of the file at a host path: the number read, or -1 with errno set.
 int host_read_file(const char* path, void* buf, int max);
+// Opens the file at a host path for appending (made when missing), or a FIFO with a reader or a
+// device, without waiting: a FIFO that no one reads fails at once (ENXIO). nullptr with errno set.
+std::FILE* host_open_append(const char* path);
 // The host path a DOS path stands for (its last component need not exist yet); 0, or -1 when
 // the drive is not mapped or a directory on the way is missing.
 int dos_host_path(const char* dos, char* out, size_t size);

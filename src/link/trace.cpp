@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/clock.hpp"
+#include "host/files.hpp"
 
 constexpr int BURST_BYTES = 16;
 constexpr uint64_t BURST_GAP_US = 5000;  // a byte at 9600 8N2 takes 1.15 ms
@@ -42,7 +43,7 @@ static void flush_burst() {
 
 int trace_start(const char* path) {
   trace_stop();
-  file = std::fopen(path, "a");
+  file = host_open_append(path);
   return file ? 0 : -1;
 }
 

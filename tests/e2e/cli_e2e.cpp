@@ -2,6 +2,7 @@
 // backups, the serial trace, and what it says of bad input.
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -226,6 +227,9 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
   std::string before = read_file(radio.eeprom);
   std::ofstream(home.file("short.dat"), std::ios::binary) << "VRC38T short";
   std::ofstream(home.file("foreign.dat"), std::ios::binary) << std::string(1074, 'x');
+  std::ofstream(home.file("long.dat"), std::ios::binary) << "VRC38T" << std::string(4000, '\xFF');
+  // A FIFO no one reads, as a trace file: the program must not wait for a reader.
+  ASSERT_EQ(mkfifo(home.file("fifo").c_str(), 0600), 0);
   // A port another program holds in exclusive mode.
   int holder = open(radio.device.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(holder, 0);
@@ -237,13 +241,17 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
   } cases[] = {
       {{"write", "missing.dat", "--port", radio.device}, 2, "missing.dat"},
       {{"write", "short.dat", "--port", radio.device}, 2, "short.dat: not a data file"},
-      {{"write", "foreign.dat", "--port", radio.device}, 2, "foreign.dat: not a data file"},
+      {{"write", "foreign.dat", "--port", radio.device},
+       2,
+       "foreign.dat: not a data file of this program (it does not begin with VRC38T)\n"},
+      {{"show", "long.dat"}, 2, "long.dat: not a data file of this program (more than 1074 bytes; "},
       {{"diff", "short.dat", "foreign.dat"}, 2, "short.dat: not a data file"},
       {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
       {{"read", "--bogus", "x.dat"}, 2, "--bogus"},
       {{"read"}, 2, "FILE is required"},
       {{"read", "x.dat", "--port", "/nonexistent/tty"}, 1, "/nonexistent/tty: No such file or directory"},
       {{"read", "x.dat", "--port", radio.device}, 1, "busy"},
+      {{"--trace", "fifo", "read", "x.dat", "--port", radio.device}, 2, "--trace fifo: "},
   };
   for (const auto& c : cases) {
     std::string line = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
@@ -256,6 +264,51 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
   close(holder);
   EXPECT_FALSE(fs::exists(home.file("x.dat")));
   EXPECT_EQ(read_file(radio.eeprom), before);
+}
+
+// Ctrl+C in the terminal ends a command at the next block and says that it was stopped, not
+// that the radio stopped answering; a read stopped so writes no file.
+TEST(CommandLineE2E, CtrlCStopsACommandAndSaysSo) {
+  SimulatedRadio radio(demo_image(), {"--latency", "5"});
+  struct {
+    std::vector<std::string> args;
+    const char* phase;  // what the progress bar shows when Ctrl+C comes
+    const char* says;
+  } cases[] = {
+      {{"read", "x.dat", "--port", radio.device}, "reading [", "vrc38t: stopped during the read\r\n"},
+      {{"read", "x.dat", "--verify", "--port", radio.device},
+       "reading [",
+       "vrc38t: stopped during the read\r\n"},
+      {{"write", "w.dat", "--port", radio.device},
+       "saving the radio's contents [",
+       "vrc38t: stopped while the radio's contents were saved; nothing written\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[2]);
+    e2e::Launch launch;
+    launch.args = c.args;
+    launch.files = {{"cwd/w.dat", std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) + std::string(35, '\xFF') +
+                                      demo_image()}};
+    e2e::Terminal t(launch);
+    ASSERT_TRUE(t.wait_text(c.phase));
+    t.send("\x03");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_code(), 1);
+    EXPECT_NE(t.output().find(c.says), std::string::npos) << t.output();
+    EXPECT_EQ(t.output().find("stopped answering"), std::string::npos) << t.output();
+    EXPECT_FALSE(fs::exists(t.cwd() + "/x.dat"));
+  }
+  EXPECT_EQ(read_file(radio.eeprom), demo_image());
+}
+
+// A data file given to the simulated radio as its EEPROM is refused by name.
+TEST(CommandLineE2E, TheSimulatedRadioSaysWhyItRefusesAnEepromFile) {
+  Home home;
+  std::ofstream(home.file("radio.dat"), std::ios::binary)
+      << std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) << std::string(35, '\xFF') << demo_image();
+  Ran r = e2e::run_program(HT880_SIM_BIN, {"--pty", "--eeprom", "radio.dat"}, home.cwd());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ht880-sim: radio.dat: not an EEPROM image (an EEPROM file holds exactly 1024 bytes)\n");
 }
 
 }  // namespace

@@ -275,4 +275,19 @@ TEST_F(HelpFile, TheProgramsGeneralHelpNamesEveryCommandAndEveryTableOfTheConfig
   }
 }
 
+// The settings file lives in the configuration directory (the program's current directory), not
+// where the user starts the program: General Help says so where it names the file.
+TEST_F(HelpFile, TheProgramsGeneralHelpSaysWhereTheSettingsFileIs) {
+  install(read_host_file(bundled_help_file()));
+  ASSERT_EQ(load_help_file(), 0);
+  std::string general = help_text_line(0, 0);
+  size_t start = general.find("\nSETTINGS\n");
+  ASSERT_NE(start, std::string::npos);
+  std::string settings = general.substr(start, general.find("\n\n", start) - start);
+  EXPECT_NE(settings.find("VRC38T.BK"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("~/.config/vrc38t"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("$XDG_CONFIG_HOME/vrc38t"), std::string::npos) << settings;
+  EXPECT_EQ(settings.find("started in"), std::string::npos) << settings;
+}
+
 }  // namespace
