@@ -5,7 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/channel_csv.hpp"
 #include "cli/cli.hpp"
+#include "cli/clone.hpp"
 #include "cli/differences.hpp"
 #include "cli/radio_ops.hpp"
 #include "files/data_format.hpp"
@@ -15,7 +17,8 @@
 #include "model/layout.hpp"
 #include "print/print.hpp"
 
-const std::vector<std::string> cli_commands = {"read", "write", "verify", "show", "diff"};
+const std::vector<std::string> cli_commands = {"read", "write",  "verify", "show",
+                                               "diff", "export", "import", "clone"};
 
 bool is_cli_command(const std::string& word) {
   for (const std::string& c : cli_commands)
@@ -50,7 +53,8 @@ static int save_file(const std::string& path, const uint8_t* image) {
 }
 
 struct Request {
-  std::string file, other, port;
+  std::string file, other, port, out, base;
+  std::vector<std::string> ports;
   bool verify = false, no_verify = false, force = false, no_backup = false;
 };
 
@@ -109,6 +113,71 @@ static int run_diff(const Request& r) {
   return n == 0 ? 0 : 1;
 }
 
+static int run_export(const Request& r) {
+  uint8_t image[IMAGE_SIZE];
+  if (int e = load_file(r.file, image)) return e;
+  std::string csv;
+  int n = export_channels(image, csv);
+  if (r.out.empty()) {
+    std::fwrite(csv.data(), 1, csv.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 2;
+  }
+  if (host_replace_file(r.out.c_str(), csv.data(), int(csv.size())) != 0) {
+    std::fprintf(stderr, "vrc38t: %s: %s\n", r.out.c_str(), std::strerror(errno));
+    return 2;
+  }
+  std::printf("%d channel%s of %s in %s\n", n, n == 1 ? "" : "s", r.file.c_str(), r.out.c_str());
+  return 0;
+}
+
+constexpr int CSV_MAX = 4 << 20;  // far more than any channel list
+
+static int run_import(const Request& r) {
+  uint8_t base[IMAGE_SIZE], image[IMAGE_SIZE];
+  if (int e = load_file(r.base, base)) return e;
+  std::string csv(CSV_MAX + 1, '\0');
+  int n = host_read_file(r.file.c_str(), csv.data(), CSV_MAX + 1);
+  if (n < 0) {
+    std::fprintf(stderr, "vrc38t: %s: %s\n", r.file.c_str(), std::strerror(errno));
+    return 2;
+  }
+  if (n > CSV_MAX) {
+    std::fprintf(stderr, "vrc38t: %s: larger than a channel list can be (%d bytes at most)\n", r.file.c_str(),
+                 CSV_MAX);
+    return 2;
+  }
+  csv.resize(size_t(n));
+  std::vector<CsvRefusal> refusals;
+  if (import_channels(csv, base, image, refusals) != 0) {
+    for (const CsvRefusal& f : refusals) {
+      if (f.line > 0)
+        std::fprintf(stderr, "vrc38t: %s line %d: %s\n", r.file.c_str(), f.line, f.why.c_str());
+      else
+        std::fprintf(stderr, "vrc38t: %s: %s\n", r.file.c_str(), f.why.c_str());
+    }
+    std::fprintf(stderr, "vrc38t: nothing written\n");
+    return 2;
+  }
+  if (int e = save_file(r.out, image)) return e;
+  int channels = 0;
+  for (int c = 0; c < CHANNEL_COUNT; c++) channels += image[channel_offset(c) + CH_RX_FREQ] != ERASED;
+  std::printf("%d channel%s of %s with the rest of %s in %s\n", channels, channels == 1 ? "" : "s",
+              r.file.c_str(), r.base.c_str(), r.out.c_str());
+  return 0;
+}
+
+static int run_clone(const Request& r) {
+  uint8_t image[IMAGE_SIZE];
+  if (int e = load_file(r.file, image)) return e;
+  for (size_t i = 0; i < r.ports.size(); i++)
+    for (size_t j = 0; j < i; j++)
+      if (r.ports[i] == r.ports[j]) {
+        std::fprintf(stderr, "vrc38t: --port %s is given twice\n", r.ports[i].c_str());
+        return 2;
+      }
+  return clone_radios(image, r.ports, r.force, cli_quiet);
+}
+
 int cli_main(const std::vector<std::string>& args) {
   CLI::App app{"VRC-38T on the command line: the radio without the full screen.", "vrc38t"};
   app.require_subcommand(1);
@@ -146,6 +215,28 @@ int cli_main(const std::vector<std::string>& args) {
   diff->add_option("A", r.file, "The first data file")->required();
   diff->add_option("B", r.other, "The second data file")->required();
 
+  CLI::App* exp =
+      app.add_subcommand("export", "The channels of a data file as CSV (spreadsheets, other programmers)");
+  exp->add_option("FILE", r.file, "The data file")->required();
+  exp->add_option("-o,--output", r.out, "The CSV file to write (default: standard output)")
+      ->type_name("OUT.csv");
+  CLI::App* imp = app.add_subcommand(
+      "import",
+      "A data file whose channels are a CSV's rows and whose other data come from a base data file");
+  imp->add_option("CSV", r.file, "The channel list (Location 1..15)")->required();
+  imp->add_option("--base", r.base, "The data file the rest comes from (model, options, tuning)")
+      ->required()
+      ->type_name("FILE");
+  imp->add_option("-o,--output", r.out, "The data file to write")->required()->type_name("OUT");
+  CLI::App* clone = app.add_subcommand(
+      "clone", "Write a data file to several radios at once, each with a backup first and a read-back");
+  clone->add_option("FILE", r.file, "The data file to write to every radio")->required();
+  clone->add_option("--port", r.ports, "A radio's port: COM1, COM2 or a serial device (give one for each)")
+      ->required()
+      ->type_name("P");
+  clone->add_flag("--force", r.force, "Write radios of another model, or whose model is not set");
+  clone->add_flag("--quiet,-q", cli_quiet, "No table of the radios while they are written");
+
   std::vector<std::string> argv(args.rbegin(), args.rend() - 1);  // CLI11 takes them reversed
   try {
     app.parse(argv);
@@ -165,5 +256,8 @@ int cli_main(const std::vector<std::string>& args) {
     }
     return run_show(r);
   }
+  if (exp->parsed()) return run_export(r);
+  if (imp->parsed()) return run_import(r);
+  if (clone->parsed()) return run_clone(r);
   return run_diff(r);
 }

@@ -19,6 +19,7 @@
 #include "model/layout.hpp"
 
 bool cli_quiet;
+void (*cli_report)(const char* what, uint16_t total, uint16_t done);
 
 static std::atomic<bool> interrupted;
 static void on_interrupt(int) { interrupted = true; }
@@ -32,6 +33,10 @@ static struct {
 } bar;
 
 static void show_progress(uint16_t total, uint16_t done) {
+  if (cli_report) {
+    cli_report(bar.what, total, done);
+    return;
+  }
   if (cli_quiet || !isatty(2)) return;
   int percent = int(done * 100 / total);
   double elapsed = double(clock_us() - bar.start_us) / 1e6;
@@ -47,8 +52,16 @@ static void show_progress(uint16_t total, uint16_t done) {
 
 static bool stop_asked() { return interrupted; }
 
+// The next part of an operation: the bar starts again, and a report says so at once.
+static void next_phase(const char* what) {
+  bar.what = what;
+  bar.start_us = clock_us();
+  if (cli_report) cli_report(what, 1, 0);
+}
+
 static void begin(const char* what) {
   bar = {what, clock_us(), false};
+  if (cli_report) cli_report("connecting", 1, 0);
   link_watch = LinkWatch{nullptr, show_progress, stop_asked};
   struct sigaction sa {};
   sa.sa_handler = on_interrupt;
@@ -159,7 +172,7 @@ int write_radio(const uint8_t image[IMAGE_SIZE], bool force, bool backup, bool v
   if (r != CONNECT_OK) return connect_failed(r, true);
   if (backup) {
     uint8_t old[IMAGE_SIZE];
-    bar.what = "saving the radio's contents";
+    next_phase("saving the radio's contents");
     if (read_radio_image(old)) {
       link_close();
       end_bar();
@@ -180,8 +193,7 @@ int write_radio(const uint8_t image[IMAGE_SIZE], bool force, bool backup, bool v
     end_bar();
     if (!cli_quiet) std::fprintf(stderr, "vrc38t: the radio's contents were saved in %s\n", path);
   }
-  bar.what = "writing";
-  bar.start_us = clock_us();
+  next_phase("writing");
   if (write_radio_image(image)) {
     link_close();
     end_bar();
@@ -201,8 +213,7 @@ int write_radio(const uint8_t image[IMAGE_SIZE], bool force, bool backup, bool v
     return 0;
   }
   uint8_t back[IMAGE_SIZE];
-  bar.what = "verifying";
-  bar.start_us = clock_us();
+  next_phase("verifying");
   int failed = read_radio_image(back);
   link_close();
   end_bar();

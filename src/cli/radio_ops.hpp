@@ -8,6 +8,10 @@
 #include "model/model_state.hpp"
 
 extern bool cli_quiet;  // no progress bar
+// In place of the progress bar (each radio of a clone reports to the table): what the operation
+// does ("connecting", "saving the radio's contents", "writing", "verifying") and how many bytes
+// of the image it has done. nullptr: the progress bar.
+extern void (*cli_report)(const char* what, uint16_t total, uint16_t done);
 
 // The port of the settings file, or "COM1", "COM2" or a device path (which becomes COM1).
 int choose_port(const std::string& port);

@@ -15,6 +15,7 @@ struct LinkState {
   // 1 from the moment a block of an image write went out to the radio until an image write ends
   // whole: the radio may hold a partial write. Its users clear it when an operation begins.
   uint8_t partial_write;
+  uint8_t type_answer[8];  // the radio's answer to the identify of the last connect, 0s before
 
   // The memory map editor.
   uint16_t map_cursor;  // cursor address, 0..0x3FF

@@ -97,11 +97,13 @@ static bool answer_is(const uint8_t* answer, const char* model_code) {
 
 int radio_connect_check(int kind, const uint8_t* edit) {
   g.link.long_answer = 0;
+  std::memset(g.link.type_answer, 0, TYPE_ANSWER_LENGTH);
   uint8_t expected[TYPE_ANSWER_LENGTH], answer[TYPE_ANSWER_LENGTH];
   for (int i = 0; i < TYPE_ANSWER_LENGTH; i++) expected[i] = edit[MODEL_CODE + 4 - i];
   if (link_start()) return CONNECT_LINK_FAILED;
   if (radio_identify(answer) && (radio_enter_programming() || radio_identify(answer)))
     return CONNECT_LINK_FAILED;
+  std::memcpy(g.link.type_answer, answer, TYPE_ANSWER_LENGTH);
   if (kind == CONNECT_READ) {
     if (answer_is(answer, MODEL_CODE_NONE)) return CONNECT_MODEL_NONE;
     return answer_is(answer, MODEL_CODE_VHF) || answer_is(answer, MODEL_CODE_UHF) ? CONNECT_OK

@@ -160,6 +160,15 @@ TEST_F(HostFiles, ReplaceKeepsTheModeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(host_names("D"), std::vector<std::string>{"X.DAT"});
 }
 
+TEST_F(HostFiles, AHostPathWithoutADirectoryIsReplacedInTheCurrentDirectory) {
+  put("D/KEEP.TXT", "");
+  fs::current_path(root + "/D");
+  EXPECT_EQ(host_replace_file("out.csv", "first", 5), 0);
+  EXPECT_EQ(host_replace_file("out.csv", "second", 6), 0);
+  EXPECT_EQ(get("D/out.csv"), "second");
+  EXPECT_EQ(host_names("D"), (std::vector<std::string>{"KEEP.TXT", "out.csv"}));
+}
+
 TEST_F(HostFiles, ReplaceThroughALinkWritesTheFileItNames) {
   put("SHARED/REAL.DAT", "before");
   put("D/KEEP.TXT", "");

@@ -1,0 +1,690 @@
+#include "cli/channel_csv.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "model/frequency.hpp"
+#include "model/layout.hpp"
+#include "model/model_state.hpp"
+#include "model/tone.hpp"
+
+const char* const CSV_HEADER =
+    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,RxDtcsCode,"
+    "CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE";
+
+namespace {
+
+enum Column {
+  LOCATION,
+  NAME,
+  FREQUENCY,
+  DUPLEX,
+  OFFSET,
+  TONE,
+  RTONE,
+  CTONE,
+  DTCS_CODE,
+  DTCS_POLARITY,
+  RX_DTCS_CODE,
+  CROSS_MODE,
+  MODE,
+  TSTEP,
+  SKIP,
+  POWER,
+  COMMENT,
+  URCALL,
+  RPT1CALL,
+  RPT2CALL,
+  DVCODE,
+  COLUMNS
+};
+
+const char* const column_names[COLUMNS] = {
+    "Location",  "Name",     "Frequency",    "Duplex",     "Offset",    "Tone",     "rToneFreq",
+    "cToneFreq", "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode",     "TStep",
+    "Skip",      "Power",    "Comment",      "URCALL",     "RPT1CALL",  "RPT2CALL", "DVCODE"};
+
+// What a column the radio has no use for holds, as the format fills it; also what a missing or
+// empty column means on import.
+const char* const column_defaults[COLUMNS] = {"",     "",    "",   "",    "0.000000",   "",   "88.5",
+                                              "88.5", "023", "NN", "023", "Tone->Tone", "FM", "",
+                                              "",     "",    "",   "",    "",           "",   ""};
+
+// The step codes as TStep has them, and their grids in 10 Hz units.
+const char* const step_csv[4] = {"5.00", "6.25", "10.00", "12.50"};
+constexpr uint32_t step_grid[4] = {500, 625, 1000, 1250};
+
+constexpr const char* BEAT_SHIFT_ON = "beat shift on";
+constexpr const char* BEAT_SHIFT_OFF = "beat shift off";
+
+// Transmit frequencies this far or farther from the receive frequency are written as "split".
+constexpr uint32_t SPLIT_FROM = 5000000;  // 50 MHz in 10 Hz units
+
+// The band a model's radio tunes, in 10 Hz units; a model code of neither model has the
+// frequency table editor's limits.
+struct Band {
+  const char* code;
+  const char* name;
+  uint32_t low, high;
+};
+constexpr Band bands[] = {
+    {MODEL_CODE_VHF, "HT-880V", 13600000, 17400000},
+    {MODEL_CODE_UHF, "HT-880U", 40000000, 52000000},
+    {nullptr, "radio", 10000000, 55000000},
+};
+
+const Band& band_of(const uint8_t* image) {
+  for (const Band& b : bands)
+    if (!b.code || std::memcmp(image + MODEL_CODE, b.code, MODEL_CODE_LENGTH) == 0) return b;
+  return bands[2];
+}
+
+bool bcd_empty(const uint8_t* p) {
+  return p[0] == ERASED && p[1] == ERASED && p[2] == ERASED && p[3] == ERASED;
+}
+
+bool tone_none(uint16_t code) { return code == TONE_NONE || code == TONE_NONE_ALT; }
+
+// MHz with six decimals of a frequency in 10 Hz units.
+std::string mhz_text(uint32_t units) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%u.%06u", units / 100000, units % 100000 * 10);
+  return text;
+}
+
+std::string trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t");
+  return s.substr(a, b - a + 1);
+}
+
+// A frequency in MHz ("462.5625", "462.562500") in 10 Hz units: 0; -1 when the text is no
+// frequency; -2 when it has digits finer than 10 Hz.
+int parse_mhz(const std::string& text, uint32_t* units) {
+  size_t i = 0, n = text.size();
+  uint32_t whole = 0;
+  int digits = 0;
+  while (i < n && text[i] >= '0' && text[i] <= '9') {
+    if (++digits > 4) return -1;
+    whole = whole * 10 + uint32_t(text[i++] - '0');
+  }
+  uint32_t fraction = 0;
+  int places = 0;
+  bool finer = false;
+  if (i < n && text[i] == '.') {
+    i++;
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+      if (places < 5)
+        fraction = fraction * 10 + uint32_t(text[i] - '0');
+      else if (text[i] != '0')
+        finer = true;
+      places++;
+      i++;
+    }
+  }
+  if (i != n || (digits == 0 && places == 0)) return -1;
+  for (int p = places; p < 5; p++) fraction *= 10;
+  *units = whole * 100000 + fraction;
+  return finer ? -2 : 0;
+}
+
+// The frequency of 4 BCD bytes as the CSV has it: the frequency text with a sixth decimal.
+std::string frequency_csv(const uint8_t* bcd) {
+  char text[FREQUENCY_TEXT_SIZE];
+  format_bcd_frequency(bcd, text);
+  return trimmed(text) + "0";
+}
+
+uint32_t frequency_units(const uint8_t* bcd) {
+  uint32_t units = 0;
+  parse_mhz(frequency_csv(bcd), &units);
+  return units;
+}
+
+// An ST tone as the CSV has it ("88.5"), a DST code's three digits ("023") and its polarity
+// letter (N normal, R inverted).
+std::string tone_csv(uint16_t code) {
+  char text[TONE_TEXT_SIZE];
+  format_tone_code(code, text);
+  return trimmed(text);
+}
+
+std::string dcs_csv(uint16_t code) {
+  char text[TONE_TEXT_SIZE];
+  format_tone_code(code, text);
+  return std::string(text + 1, 3);
+}
+
+char polarity_csv(uint16_t code) { return code & 0x4000 ? 'R' : 'N'; }
+
+enum ToneKind { KIND_NONE, KIND_ST, KIND_DST };
+ToneKind kind_of(uint16_t code) { return tone_none(code) ? KIND_NONE : code & 0x8000 ? KIND_DST : KIND_ST; }
+const char* const kind_names[3] = {"", "Tone", "DTCS"};
+
+// One channel as CSV fields.
+void export_channel(const uint8_t* image, int c, std::string f[COLUMNS]) {
+  for (int i = 0; i < COLUMNS; i++) f[i] = column_defaults[i];
+  const uint8_t* ch = image + channel_offset(c);
+  f[LOCATION] = std::to_string(c + 1);
+  f[FREQUENCY] = frequency_csv(ch + CH_RX_FREQ);
+  if (bcd_empty(ch + CH_TX_FREQ)) {
+    f[DUPLEX] = "off";
+  } else {
+    uint32_t rx = frequency_units(ch + CH_RX_FREQ), tx = frequency_units(ch + CH_TX_FREQ);
+    uint32_t offset = tx > rx ? tx - rx : rx - tx;
+    if (offset >= SPLIT_FROM) {
+      f[DUPLEX] = "split";
+      f[OFFSET] = frequency_csv(ch + CH_TX_FREQ);
+    } else if (offset != 0) {
+      f[DUPLEX] = tx > rx ? "+" : "-";
+      f[OFFSET] = mhz_text(offset);
+    }
+  }
+
+  // Encode is what the radio transmits, decode what it listens for.
+  uint16_t tx = load_word(ch + CH_ENCODE), rx = load_word(ch + CH_DECODE);
+  ToneKind txk = kind_of(tx), rxk = kind_of(rx);
+  f[DTCS_POLARITY] = std::string(1, txk == KIND_DST ? polarity_csv(tx) : 'N') +
+                     std::string(1, rxk == KIND_DST ? polarity_csv(rx) : 'N');
+  if (txk == KIND_NONE && rxk == KIND_NONE) {
+    f[TONE] = "";
+  } else if (txk == KIND_ST && rxk == KIND_NONE) {
+    f[TONE] = "Tone";
+    f[RTONE] = tone_csv(tx);
+  } else if (txk == KIND_ST && rxk == KIND_ST && tx == rx) {
+    f[TONE] = "TSQL";
+    f[CTONE] = tone_csv(tx);
+  } else if (txk == KIND_DST && rxk == KIND_DST && (tx & 0x0FFF) == (rx & 0x0FFF)) {
+    f[TONE] = "DTCS";
+    f[DTCS_CODE] = dcs_csv(tx);
+  } else {
+    f[TONE] = "Cross";
+    f[CROSS_MODE] = std::string(kind_names[txk]) + "->" + kind_names[rxk];
+    if (txk == KIND_ST) f[RTONE] = tone_csv(tx);
+    if (txk == KIND_DST) f[DTCS_CODE] = dcs_csv(tx);
+    if (rxk == KIND_ST) f[CTONE] = tone_csv(rx);
+    if (rxk == KIND_DST) f[RX_DTCS_CODE] = dcs_csv(rx);
+  }
+  uint8_t step = ch[CH_RX_STEP];
+  f[TSTEP] = step < 4 ? step_csv[step] : step_csv[0];
+  f[COMMENT] = ch[CH_OPTIONS] & OPTION_BEAT_SHIFT_OFF ? BEAT_SHIFT_OFF : BEAT_SHIFT_ON;
+}
+
+// ---- Reading CSV ----
+
+struct Record {
+  int line;
+  std::vector<std::string> fields;
+};
+
+// The records of the text (CR LF, LF or CR line ends; quoted fields, which may hold commas,
+// doubled quotes and line ends), each with the line it starts on. Blank lines are left out.
+// 0, or -1 with a refusal for a quote that is never closed.
+int read_records(const std::string& text, std::vector<Record>& records, std::vector<CsvRefusal>& refusals) {
+  size_t i = 0, n = text.size();
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
+  int line = 1;
+  while (i < n) {
+    Record r{line, {}};
+    std::string field;
+    bool end = false;
+    while (!end) {
+      if (i < n && text[i] == '"') {
+        int opened = line;
+        i++;
+        for (;;) {
+          if (i >= n) {
+            refusals.push_back({opened, "a quoted field that is never closed"});
+            return -1;
+          }
+          char c = text[i++];
+          if (c == '"') {
+            if (i < n && text[i] == '"') {
+              field += '"';
+              i++;
+              continue;
+            }
+            break;
+          }
+          if (c == '\n' || (c == '\r' && (i >= n || text[i] != '\n'))) line++;
+          field += c;
+        }
+      }
+      // Unquoted text, or what follows a closing quote up to the next separator.
+      while (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n') field += text[i++];
+      r.fields.push_back(field);
+      field.clear();
+      if (i >= n) {
+        end = true;
+      } else if (text[i] == ',') {
+        i++;
+      } else {
+        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') i++;
+        i++;
+        line++;
+        end = true;
+      }
+    }
+    if (r.fields.size() == 1 && trimmed(r.fields[0]).empty()) continue;
+    records.push_back(std::move(r));
+  }
+  return 0;
+}
+
+// A row of the CSV, understood.
+struct Row {
+  int line;
+  int channel;  // 0..14
+  uint32_t rx, tx;
+  bool tx_off;  // Duplex "off": the channel does not transmit
+  int step;     // the step code TStep asks for, -1 for none of the radio's
+  uint16_t decode, encode;
+  bool beat_shift;
+};
+
+// An ST tone of the radio's list ("88.5") as its tone code: 0, or -1.
+int st_code(const std::string& text, uint16_t* code) {
+  char* end;
+  double f = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end || !(f > 0 && f < 1000)) return -1;
+  long tenths = std::lround(f * 10);
+  if (std::fabs(f * 10 - double(tenths)) > 1e-6) return -1;
+  for (uint16_t t : st_tones) {
+    if (t != tenths) continue;
+    char tone[TONE_TEXT_SIZE];
+    std::snprintf(tone, sizeof tone, "%5.1f", t / 10.0);
+    return parse_tone_code(tone, code) == 0 ? 0 : -1;
+  }
+  return -1;
+}
+
+// A DST code of the radio's list ("023", or "23") with its polarity letter as its tone code:
+// 0, or -1.
+int dst_code(const std::string& text, char polarity, uint16_t* code) {
+  if (text.empty() || text.size() > 3) return -1;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '7') return -1;
+    value = value << 4 | unsigned(c - '0');
+  }
+  for (uint16_t d : dst_codes) {
+    if (d != value) continue;
+    char tone[TONE_TEXT_SIZE] = {'D',
+                                 char('0' + (value >> 8)),
+                                 char('0' + (value >> 4 & 7)),
+                                 char('0' + (value & 7)),
+                                 polarity == 'R' ? 'I' : 'N',
+                                 0};
+    return parse_tone_code(tone, code) == 0 ? 0 : -1;
+  }
+  return -1;
+}
+
+bool same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+struct Reader {
+  int index[COLUMNS];  // the record field of each column, -1 when the file has none
+  const uint8_t* base;
+
+  // The value of a column, trimmed; the column's default when it is missing or empty.
+  std::string get(const Record& r, Column c) const {
+    std::string v =
+        index[c] >= 0 && size_t(index[c]) < r.fields.size() ? trimmed(r.fields[size_t(index[c])]) : "";
+    return v.empty() ? column_defaults[c] : v;
+  }
+
+  // A frequency of the row within the model's band and on one of the steps: "" or the refusal.
+  std::string check_frequency(uint32_t units, int result, const std::string& text, const char* what) const {
+    if (result == -1) return std::string(what) + " \"" + text + "\" is no frequency in MHz";
+    const Band& b = band_of(base);
+    if (units < b.low || units > b.high)
+      return std::string(what) + " " + mhz_text(units) + " MHz is outside the band of the " + b.name + " (" +
+             mhz_text(b.low) + " to " + mhz_text(b.high) + " MHz)";
+    if (result == -2 || (units % step_grid[0] != 0 && units % step_grid[1] != 0))
+      return std::string(what) + " " + text + " MHz is off every step (5.00, 6.25, 10.00 and 12.50 kHz)";
+    return "";
+  }
+
+  // The tones of the row into its codes: "" or the refusal.
+  std::string read_tones(const Record& rec, Row& row) const {
+    std::string tone = get(rec, TONE);
+    std::string polarity = get(rec, DTCS_POLARITY);
+    if (polarity.size() != 2 || (polarity[0] != 'N' && polarity[0] != 'R') ||
+        (polarity[1] != 'N' && polarity[1] != 'R'))
+      return "DtcsPolarity \"" + polarity + "\" is not NN, NR, RN or RR";
+    // What each side uses: "", "Tone" or "DTCS".
+    std::string tx, rx;
+    Column tx_column = RTONE, rx_column = CTONE;
+    if (tone.empty()) {
+    } else if (same(tone, "Tone")) {
+      tx = "Tone";
+    } else if (same(tone, "TSQL")) {
+      tx = rx = "Tone";
+      tx_column = CTONE;
+    } else if (same(tone, "DTCS")) {
+      tx = rx = "DTCS";
+      tx_column = rx_column = DTCS_CODE;
+    } else if (same(tone, "Cross")) {
+      std::string mode = get(rec, CROSS_MODE);
+      size_t arrow = mode.find("->");
+      if (arrow != std::string::npos) {
+        tx = mode.substr(0, arrow);
+        rx = mode.substr(arrow + 2);
+      }
+      bool known = arrow != std::string::npos && (tx.empty() || same(tx, "Tone") || same(tx, "DTCS")) &&
+                   (rx.empty() || same(rx, "Tone") || same(rx, "DTCS")) && !(tx.empty() && rx.empty());
+      if (!known)
+        return "CrossMode \"" + mode +
+               "\" is not one of Tone->Tone, Tone->DTCS, DTCS->Tone, DTCS->DTCS, Tone->, DTCS->, ->Tone, "
+               "->DTCS";
+      tx_column = same(tx, "DTCS") ? DTCS_CODE : RTONE;
+      rx_column = same(rx, "DTCS") ? RX_DTCS_CODE : CTONE;
+    } else {
+      return "Tone \"" + tone + "\" is not one of \"\", Tone, TSQL, DTCS, Cross";
+    }
+    struct {
+      const std::string& mode;
+      Column column;
+      char polarity;
+      uint16_t* code;
+    } sides[2] = {{tx, tx_column, polarity[0], &row.encode}, {rx, rx_column, polarity[1], &row.decode}};
+    for (auto& s : sides) {
+      *s.code = TONE_NONE;
+      if (s.mode.empty()) continue;
+      std::string value = get(rec, s.column);
+      if (same(s.mode, "Tone") && st_code(value, s.code) != 0)
+        return std::string(column_names[s.column]) + " " + value + " is no ST tone the radio has";
+      if (same(s.mode, "DTCS") && dst_code(value, s.polarity, s.code) != 0)
+        return std::string(column_names[s.column]) + " " + value + " is no DST code the radio has";
+    }
+    return "";
+  }
+
+  // The row: "" or the refusal.
+  std::string read_row(const Record& rec, Row& row) const {
+    row.line = rec.line;
+    std::string location = get(rec, LOCATION);
+    char* end;
+    long l = std::strtol(location.c_str(), &end, 10);
+    if (location.empty() || *end || location[0] == '-' || location[0] == '+')
+      return "Location \"" + location + "\" is no channel number";
+    if (l < 1 || l > CHANNEL_COUNT) return "Location " + location + " is outside 1..15";
+    row.channel = int(l - 1);
+
+    std::string frequency = get(rec, FREQUENCY);
+    if (frequency.empty()) return "no Frequency";
+    int parsed = parse_mhz(frequency, &row.rx);
+    std::string why = check_frequency(row.rx, parsed, frequency, "Frequency");
+    if (!why.empty()) return why;
+
+    std::string duplex = get(rec, DUPLEX), offset_text = get(rec, OFFSET);
+    row.tx = row.rx;
+    row.tx_off = false;
+    if (duplex.empty()) {
+    } else if (same(duplex, "off")) {
+      row.tx_off = true;
+    } else if (same(duplex, "+") || same(duplex, "-") || same(duplex, "split")) {
+      uint32_t offset;
+      int r = parse_mhz(offset_text, &offset);
+      if (r == -1) return "Offset \"" + offset_text + "\" is no frequency in MHz";
+      if (same(duplex, "split")) {
+        why = check_frequency(offset, r, offset_text, "transmit frequency (Offset)");
+        if (!why.empty()) return why;
+        row.tx = offset;
+      } else {
+        if (duplex == "-" && offset > row.rx)
+          return "Offset " + offset_text + " MHz puts the transmit frequency below 0 MHz";
+        row.tx = duplex == "+" ? row.rx + offset : row.rx - offset;
+        why = check_frequency(row.tx, r, mhz_text(row.tx),
+                              ("transmit frequency (Duplex " + duplex + ")").c_str());
+        if (!why.empty()) return why;
+      }
+    } else {
+      return "Duplex \"" + duplex + "\" is not one of \"\", +, -, split, off";
+    }
+
+    // TStep is in kHz ("6.25", "12.5"): read as MHz it is 1000 times the grid in 10 Hz units.
+    uint32_t step;
+    row.step = -1;
+    if (parse_mhz(get(rec, TSTEP), &step) == 0)
+      for (int s = 0; s < 4; s++)
+        if (step == step_grid[s] * 1000) row.step = s;
+
+    why = read_tones(rec, row);
+    if (!why.empty()) return why;
+
+    std::string comment = get(rec, COMMENT);
+    for (char& c : comment) c = char(std::tolower(static_cast<unsigned char>(c)));
+    size_t on = comment.find(BEAT_SHIFT_ON), off = comment.find(BEAT_SHIFT_OFF);
+    row.beat_shift = on != std::string::npos && (off == std::string::npos || on < off);
+    return "";
+  }
+};
+
+// What a channel takes from its frequency table entry: both frequencies and the step.
+struct Pair {
+  uint8_t rx[4], tx[4], step;
+};
+
+bool entry_holds(const uint8_t* image, int k, const Pair& p) {
+  const uint8_t* e = image + entry_offset(k);
+  return std::memcmp(e + ENTRY_FREQ, p.rx, 4) == 0 && std::memcmp(e + ENTRY_FREQ_COPY, p.tx, 4) == 0 &&
+         e[ENTRY_STEP] == p.step;
+}
+
+bool entry_used(const uint8_t* image, int k) {
+  const uint8_t* e = image + entry_offset(k);
+  return e[ENTRY_FREQ] != ERASED || e[ENTRY_FREQ_COPY] != ERASED;
+}
+
+// The frequencies of a row as the RF frequency table editor stores them (on a copy of the base,
+// whose model the rounding asks): "" or the refusal.
+std::string make_pair(const uint8_t* base, const Row& row, Pair& p) {
+  uint8_t scratch[IMAGE_SIZE];
+  std::memcpy(scratch, base, IMAGE_SIZE);
+  uint8_t* e = scratch + entry_offset(0);
+  char text[FREQUENCY_TEXT_SIZE];
+  e[ENTRY_STEP] = row.step >= 0 && row.rx % step_grid[row.step] == 0 ? uint8_t(row.step) : ERASED;
+  std::snprintf(text, sizeof text, "%9.5f", row.rx / 100000.0);
+  uint8_t wanted[4];
+  encode_bcd_frequency(row.rx, wanted);
+  if (store_entry_frequency(scratch, 0, text) != 0 || std::memcmp(e + ENTRY_FREQ, wanted, 4) != 0)
+    return "Frequency " + mhz_text(row.rx) + " MHz is off every step";
+  std::memcpy(p.rx, e + ENTRY_FREQ, 4);
+  p.step = e[ENTRY_STEP];
+  if (row.tx_off) {
+    std::memset(p.tx, ERASED, 4);
+  } else if (row.tx == row.rx) {
+    std::memcpy(p.tx, p.rx, 4);
+  } else {
+    std::string off = "transmit frequency " + mhz_text(row.tx) + " MHz is off the " + step_csv[p.step] +
+                      " kHz step of the receive frequency";
+    if (row.tx % step_grid[p.step] != 0) return off;
+    std::snprintf(text, sizeof text, "%9.5f", row.tx / 100000.0);
+    encode_bcd_frequency(row.tx, wanted);
+    if (store_entry_frequency(scratch, 0, text) != 0 || std::memcmp(e + ENTRY_FREQ, wanted, 4) != 0 ||
+        e[ENTRY_STEP] != p.step)
+      return off;
+    std::memcpy(p.tx, e + ENTRY_FREQ, 4);
+  }
+  return "";
+}
+
+}  // namespace
+
+int export_channels(const uint8_t* image, std::string& csv) {
+  csv = std::string(CSV_HEADER) + "\n";
+  int count = 0;
+  for (int c = 0; c < CHANNEL_COUNT; c++) {
+    if (bcd_empty(image + channel_offset(c) + CH_RX_FREQ)) continue;
+    std::string f[COLUMNS];
+    export_channel(image, c, f);
+    for (int i = 0; i < COLUMNS; i++) csv += (i ? "," : "") + f[i];
+    csv += "\n";
+    count++;
+  }
+  return count;
+}
+
+int import_channels(const std::string& csv, const uint8_t* base, uint8_t* out,
+                    std::vector<CsvRefusal>& refusals) {
+  refusals.clear();
+  std::vector<Record> records;
+  if (read_records(csv, records, refusals) != 0) return -1;
+  if (records.empty()) {
+    refusals.push_back({0, "no header line"});
+    return -1;
+  }
+  Reader reader{};
+  reader.base = base;
+  for (int& i : reader.index) i = -1;
+  const Record& header = records[0];
+  for (size_t i = header.fields.size(); i-- > 0;) {
+    std::string name = trimmed(header.fields[i]);
+    for (int c = 0; c < COLUMNS; c++)
+      if (same(name, column_names[c])) reader.index[c] = int(i);
+  }
+  for (Column c : {LOCATION, FREQUENCY})
+    if (reader.index[c] < 0)
+      refusals.push_back({header.line, std::string("no ") + column_names[c] + " column"});
+  if (!refusals.empty()) return -1;
+
+  std::vector<Row> rows;
+  int line_of[CHANNEL_COUNT] = {};
+  for (size_t i = 1; i < records.size(); i++) {
+    Row row{};
+    row.channel = -1;
+    std::string why = reader.read_row(records[i], row);
+    if (row.channel >= 0) {
+      int& first = line_of[row.channel];
+      if (first && why.empty())
+        why = "Location " + std::to_string(row.channel + 1) + " is given twice (first on line " +
+              std::to_string(first) + ")";
+      if (!first) first = row.line;
+    }
+    if (!why.empty())
+      refusals.push_back({row.line, why});
+    else
+      rows.push_back(row);
+  }
+  std::vector<Pair> pairs(rows.size());
+  for (size_t r = 0; r < rows.size(); r++) {
+    std::string why = make_pair(base, rows[r], pairs[r]);
+    if (!why.empty()) refusals.push_back({rows[r].line, why});
+  }
+  if (!refusals.empty()) return -1;
+
+  uint8_t image[IMAGE_SIZE];
+  std::memcpy(image, base, IMAGE_SIZE);
+
+  // Frequency table entries: first the base's entries that hold a row's pair (the one the base's
+  // channel names, else the first), then new ones.
+  std::vector<int> entry(rows.size(), -1);
+  bool kept[ENTRY_COUNT] = {};
+  for (size_t r = 0; r < rows.size(); r++) {
+    int named = base[CHANNEL_ENTRY_NUMBER + rows[r].channel] - 1;
+    if (named >= 0 && named < ENTRY_COUNT && entry_holds(base, named, pairs[r])) entry[r] = named;
+    for (int k = 0; k < ENTRY_COUNT && entry[r] < 0; k++)
+      if (entry_holds(base, k, pairs[r])) entry[r] = k;
+    if (entry[r] >= 0) kept[entry[r]] = true;
+  }
+  for (size_t r = 0; r < rows.size(); r++) {
+    for (int k = 0; k < ENTRY_COUNT && entry[r] < 0; k++)
+      if (kept[k] && entry_holds(image, k, pairs[r])) entry[r] = k;
+    for (int pass = 0; pass < 2 && entry[r] < 0; pass++)
+      for (int k = 0; k < ENTRY_COUNT && entry[r] < 0; k++)
+        if (!kept[k] && (pass == 1 || !entry_used(image, k))) entry[r] = k;
+    if (entry[r] < 0) {
+      refusals.push_back({rows[r].line,
+                          "a 16th frequency pair: the RF frequency table holds 15 (receive and "
+                          "transmit frequency with their step)"});
+      continue;
+    }
+    uint8_t* e = image + entry_offset(entry[r]);
+    if (!kept[entry[r]]) {
+      std::memcpy(e + ENTRY_FREQ, pairs[r].rx, 4);
+      std::memcpy(e + ENTRY_FREQ_COPY, pairs[r].tx, 4);
+      e[ENTRY_STEP] = pairs[r].step;
+      kept[entry[r]] = true;
+    }
+  }
+
+  // Signalling table entries, the same way, for every code a row needs.
+  struct Need {
+    size_t row;
+    bool decode;
+  };
+  std::vector<Need> needs;
+  for (size_t r = 0; r < rows.size(); r++)
+    for (bool decode : {true, false})
+      if ((decode ? rows[r].decode : rows[r].encode) != TONE_NONE) needs.push_back({r, decode});
+  std::vector<int> number(needs.size(), -1);
+  bool held[SIGNALLING_COUNT] = {};
+  auto code_of = [&](const Need& n) { return n.decode ? rows[n.row].decode : rows[n.row].encode; };
+  auto holds = [](const uint8_t* im, int n, uint16_t code) {
+    return load_word(im + signalling_offset(n)) == code;
+  };
+  for (size_t i = 0; i < needs.size(); i++) {
+    uint16_t code = code_of(needs[i]);
+    int named = base[(needs[i].decode ? DECODE_NUMBER : ENCODE_NUMBER) + rows[needs[i].row].channel] - 1;
+    if (named >= 0 && named < SIGNALLING_COUNT && holds(base, named, code)) number[i] = named;
+    for (int n = 0; n < SIGNALLING_COUNT && number[i] < 0; n++)
+      if (holds(base, n, code)) number[i] = n;
+    if (number[i] >= 0) held[number[i]] = true;
+  }
+  for (size_t i = 0; i < needs.size(); i++) {
+    uint16_t code = code_of(needs[i]);
+    for (int n = 0; n < SIGNALLING_COUNT && number[i] < 0; n++)
+      if (held[n] && holds(image, n, code)) number[i] = n;
+    for (int pass = 0; pass < 2 && number[i] < 0; pass++)
+      for (int n = 0; n < SIGNALLING_COUNT && number[i] < 0; n++)
+        if (!held[n] && (pass == 1 || tone_none(load_word(image + signalling_offset(n))))) number[i] = n;
+    if (number[i] < 0) {
+      refusals.push_back({rows[needs[i].row].line, "a 39th code: the signalling table holds 38"});
+      continue;
+    }
+    store_word(image + signalling_offset(number[i]), code);
+    held[number[i]] = true;
+  }
+  if (!refusals.empty()) return -1;
+
+  // The channels: the options a channel not in the base takes from the first used slot, as the
+  // busy channel lockout does.
+  uint8_t options = ERASED;
+  for (int s = 0; s < SLOT_COUNT; s++) {
+    if (bcd_empty(base + slot_offset(s) + CH_RX_FREQ)) continue;
+    options = base[slot_offset(s) + CH_OPTIONS];
+    break;
+  }
+  for (int c = 0; c < CHANNEL_COUNT; c++) {
+    uint8_t* ch = image + channel_offset(c);
+    std::memset(ch, ERASED, SLOT_SIZE - 1);  // byte 15 is the base's
+    image[CHANNEL_ENTRY_NUMBER + c] = image[DECODE_NUMBER + c] = image[ENCODE_NUMBER + c] = ERASED;
+  }
+  for (size_t r = 0; r < rows.size(); r++) {
+    int c = rows[r].channel;
+    uint8_t* ch = image + channel_offset(c);
+    const uint8_t* e = image + entry_offset(entry[r]);
+    const uint8_t* was = base + channel_offset(c);
+    std::memcpy(ch + CH_RX_FREQ, e + ENTRY_FREQ, 4);
+    std::memcpy(ch + CH_TX_FREQ, e + ENTRY_FREQ_COPY, 4);
+    ch[CH_RX_STEP] = e[ENTRY_STEP];
+    ch[CH_TX_STEP] = e[ENTRY_CARRIED];
+    image[CHANNEL_ENTRY_NUMBER + c] = uint8_t(entry[r] + 1);
+    uint8_t bits = bcd_empty(was + CH_RX_FREQ) ? options : was[CH_OPTIONS];
+    ch[CH_OPTIONS] = rows[r].beat_shift ? bits & ~OPTION_BEAT_SHIFT_OFF : bits | OPTION_BEAT_SHIFT_OFF;
+    store_word(ch + CH_DECODE, rows[r].decode);
+    store_word(ch + CH_ENCODE, rows[r].encode);
+  }
+  for (size_t i = 0; i < needs.size(); i++) {
+    int c = rows[needs[i].row].channel;
+    image[(needs[i].decode ? DECODE_NUMBER : ENCODE_NUMBER) + c] = uint8_t(number[i] + 1);
+  }
+  std::memcpy(out, image, IMAGE_SIZE);
+  return 0;
+}
