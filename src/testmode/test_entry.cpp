@@ -58,7 +58,7 @@ static int attempt() {
     test_mode_screen();
     return 0;
   }
-  discard_layer(WAIT_LAYER);
+  show_layer(WAIT_LAYER);  // the box goes, so that nothing of it stays under the window after a Retry
   switch (r) {
     case NO_TEST_FREQUENCY:
       error_box("Test frequency is none.", 1);

@@ -142,6 +142,50 @@ TEST_F(Transfer, ProgressShowsBlockPercentageAndBar) {
   }
 }
 
+// A key typed while the radio is busy is dropped: the box that follows still waits for one. The
+// keys go in as the radio hears a block in the middle, or "PROGRAM" (with no block after it).
+TEST_F(Transfer, KeysTypedWhileTheRadioWorksAreDropped) {
+  const struct {
+    const char* name;
+    int write;
+    SimModel model;
+    uint8_t during;  // the first byte of the send while which the keys are typed
+    const char* then;
+  } cases[] = {
+      {"a read", 0, SIM_VHF, 'R', "Done reading the radio data."},
+      {"a write", 1, SIM_VHF, 'W', "Done writing the PC data."},
+      {"PROGRAM to a blank radio", 0, SIM_BLANK, 'P', "Check radio type. Retry or Cancel ?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    radio::reset(c.model);
+    if (c.model == SIM_VHF) {
+      radio::enter_programming();
+      sim_demo_image(radio::sim().eeprom);
+      edit_as_radio();
+    }
+    static int sends;
+    static uint8_t during;
+    sends = 0;
+    during = c.during;
+    radio::on_send([](uint8_t first) {
+      if (first == during && ++sends == (during == 'P' ? 1 : 60)) {
+        queue_key(KEY_ENTER);
+        queue_key(key_for_char('c'));
+      }
+    });
+    int write = c.write;
+    start([write] { radio_transfer(write); });
+    key(KEY_ENTER);
+    EXPECT_GE(sends, 1);
+    EXPECT_TRUE(shows(c.then)) << screen();
+    EXPECT_FALSE(finished());
+    key(key_for_char('c'));
+    ASSERT_TRUE(finished());
+    radio::on_send(nullptr);
+  }
+}
+
 TEST_F(Transfer, BlankRadioCanBeWrittenButNotRead) {
   radio::reset(SIM_BLANK);
   start([] { read_from_radio(); });

@@ -272,7 +272,8 @@ TEST_F(TestMode, LinkFailuresOnTheWayInOfferARetryWithAFreshLink) {
   radio::sim().silent_after = -1;
   key(KEY_ENTER);
   EXPECT_TRUE(shows("Test Mode Channel & Signalling"));
-  EXPECT_EQ(radio::opens(), 2);  // the first attempt found no port
+  EXPECT_EQ(text(20, 12, 40), std::string(40, ' ')) << screen();  // nothing left of any wait box
+  EXPECT_EQ(radio::opens(), 2);                                   // the first attempt found no port
 }
 
 // A Cancel with the transmitter on makes one more, silent, attempt to take it off.
