@@ -206,7 +206,8 @@ int cli_main(const std::vector<std::string>& args) {
       ->required()
       ->check(CLI::ExistingFile);
   write->add_flag("--no-verify", r.no_verify, "Do not read the radio back");
-  write->add_flag("--force", r.force, "Write a radio of another model, or one whose model is not set");
+  write->add_flag("--force", r.force,
+                  "Write a radio of another model or destination, or one whose model is not set");
   write->add_flag("--no-backup", r.no_backup, "Do not save the radio's contents first");
   port(write);
   quiet(write);

@@ -108,7 +108,8 @@ static int connect_failed(int r, bool writing) {
     std::fprintf(stderr, "vrc38t: the radio's model is not set; --force writes it all the same\n");
   else if (writing)
     std::fprintf(stderr,
-                 "vrc38t: the radio is of another model than the file; --force writes it all the same\n");
+                 "vrc38t: the radio is of another model or destination than the file; --force writes it all "
+                 "the same\n");
   else
     std::fprintf(stderr, "vrc38t: the radio is not a model this program knows (Check radio type)\n");
   link_close();

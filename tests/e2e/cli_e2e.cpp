@@ -228,6 +228,10 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
   std::ofstream(home.file("short.dat"), std::ios::binary) << "VRC38T short";
   std::ofstream(home.file("foreign.dat"), std::ios::binary) << std::string(1074, 'x');
   std::ofstream(home.file("long.dat"), std::ios::binary) << "VRC38T" << std::string(4000, '\xFF');
+  // The demo radio's data with another destination than its E2.
+  std::ofstream(home.file("other.dat"), std::ios::binary)
+      << std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) << std::string(35, '\xFF')
+      << with_bytes(demo_image(), 0x3D0, "1U");
   // A FIFO no one reads, as a trace file: the program must not wait for a reader.
   ASSERT_EQ(mkfifo(home.file("fifo").c_str(), 0600), 0);
   // A port another program holds in exclusive mode.
@@ -262,6 +266,12 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
     EXPECT_EQ(r.out, "") << line;
   }
   close(holder);
+  // A radio whose destination is not the file's is left alone, and the message says which differs.
+  Ran r = home.run({"write", "other.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(
+      r.err,
+      "vrc38t: the radio is of another model or destination than the file; --force writes it all the same\n");
   EXPECT_FALSE(fs::exists(home.file("x.dat")));
   EXPECT_EQ(read_file(radio.eeprom), before);
 }
