@@ -69,7 +69,10 @@ struct Request {
 static int run_read(const Request& r) {
   uint8_t image[IMAGE_SIZE];
   if (choose_port(r.port) || read_radio(image, r.verify)) return 1;
-  if (save_file(r.file, image)) return 2;
+  if (save_file(r.file, image)) {
+    if (read_backup[0]) std::fprintf(stderr, "vrc38t: what was read is kept in %s\n", read_backup);
+    return 2;
+  }
   std::printf("read the radio into %s%s\n", r.file.c_str(), r.verify ? " (read twice, the same)" : "");
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "model/layout.hpp"
 
 bool cli_quiet;
+char read_backup[4200];
 void (*cli_report)(const char* what, uint16_t total, uint16_t done);
 
 static std::atomic<bool> interrupted;
@@ -160,9 +161,10 @@ int read_radio(uint8_t image[IMAGE_SIZE], bool verify) {
     return 1;
   }
   if (bad > 0) return 1;
-  char path[4200];
-  if (save_backup(image, path, sizeof path) != 0)
+  if (save_backup(image, read_backup, sizeof read_backup) != 0) {
+    read_backup[0] = 0;
     std::fprintf(stderr, "vrc38t: warning: no backup of the read: %s\n", std::strerror(errno));
+  }
   return 0;
 }
 

@@ -7,7 +7,8 @@
 
 #include "model/model_state.hpp"
 
-extern bool cli_quiet;  // no progress bar
+extern bool cli_quiet;          // no progress bar
+extern char read_backup[4200];  // the backup of the last read, "" when it could not be saved
 // In place of the progress bar (each radio of a clone reports to the table): what the operation
 // does ("connecting", "saving the radio's contents", "writing", "verifying") and how many bytes
 // of the image it has done. nullptr: the progress bar.

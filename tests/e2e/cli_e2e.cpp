@@ -210,6 +210,13 @@ TEST(CommandLineE2E, AReadLeavesABackupAndAWriteSavesTheRadiosContentsFirst) {
   EXPECT_EQ(r.out, "written (not verified): a.dat\n");
   EXPECT_EQ(files_in(home.backups()).size(), 2u);
 
+  // A file that cannot be written after the read: the message says where the read is kept.
+  r = home.run({"read", "no-such-dir/x.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 2);
+  std::vector<std::string> now = files_in(home.backups());
+  ASSERT_EQ(now.size(), 3u);
+  EXPECT_NE(r.err.find("what was read is kept in " + home.backups() + "/"), std::string::npos) << r.err;
+
   // A backup directory that cannot be made (its parent is a file) warns and keeps the read.
   fs::create_directories(home.dir + "/config/vrc38t");
   std::ofstream(home.dir + "/plain-file") << "x";
