@@ -41,3 +41,17 @@ char shifted_char(char c) {
   }
   return c;
 }
+
+uint16_t key_ctrl_char(char c) {
+  if (c >= 'a' && c <= 'z') return pc_key(scan_of(c), uint8_t(c & 0x1F));
+  switch (c) {
+    case '[': return pc_key(0x1A, 0x1B);
+    case '\\': return pc_key(0x2B, 0x1C);
+    case ']': return pc_key(0x1B, 0x1D);
+    case '6': return pc_key(0x07, 0x1E);
+    case '-': return pc_key(0x0C, 0x1F);
+    case '2': return pc_key(0x03, 0x00);
+    case ' ': return KEY_SPACE;
+  }
+  return 0;
+}

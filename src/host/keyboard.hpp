@@ -44,6 +44,9 @@ uint16_t key_for_char(char c);
 char shifted_char(char c);
 // Alt + letter or digit: the scan code with character 0.
 uint16_t key_alt_char(char c);
+// The key of Ctrl with the key that types c without Shift (a letter, [ \\ ] 6 - 2 or the space),
+// as a PC keyboard gives it; 0 for the others.
+uint16_t key_ctrl_char(char c);
 
 bool key_waiting();
 uint16_t take_key();  // the next key; 0 when none is waiting

@@ -94,16 +94,7 @@ uint16_t text_key(uint32_t ch, uint32_t base, int mods) {
     if (base == ' ') return KEY_SPACE;
     if (base > ' ' && base < 0x7F) return key_alt_char(char(base));
   } else if (mods & MOD_CTRL) {
-    if (base >= 'a' && base <= 'z') return pc_key(scan_of(char(base)), uint8_t(base & 0x1F));
-    switch (base) {
-      case '[': return pc_key(0x1A, 0x1B);
-      case '\\': return pc_key(0x2B, 0x1C);
-      case ']': return pc_key(0x1B, 0x1D);
-      case '6': return pc_key(0x07, 0x1E);
-      case '-': return pc_key(0x0C, 0x1F);
-      case '2': return pc_key(0x03, 0x00);
-      case ' ': return KEY_SPACE;
-    }
+    if (uint16_t key = base < 0x80 ? key_ctrl_char(char(base)) : 0) return key;
   }
   if (ch >= ' ' && ch < 0x7F) return key_for_char(char(ch));
   int pc = cp437_from_code_point(ch);

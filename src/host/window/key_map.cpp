@@ -97,17 +97,7 @@ char us_char(int scancode) {
 // A character key with Alt or Ctrl, base its character without modifiers.
 uint16_t chord(char base, int mods) {
   if (alt(mods)) return base == ' ' ? KEY_SPACE : key_alt_char(base);
-  if (base >= 'a' && base <= 'z') return pc_key(key_scan(key_for_char(base)), uint8_t(base & 0x1F));
-  switch (base) {
-    case '[': return pc_key(0x1A, 0x1B);
-    case '\\': return pc_key(0x2B, 0x1C);
-    case ']': return pc_key(0x1B, 0x1D);
-    case '6': return pc_key(0x07, 0x1E);
-    case '-': return pc_key(0x0C, 0x1F);
-    case '2': return pc_key(0x03, 0x00);
-    case ' ': return KEY_SPACE;
-  }
-  return 0;
+  return key_ctrl_char(base);
 }
 
 }  // namespace
