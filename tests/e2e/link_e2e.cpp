@@ -74,11 +74,7 @@ TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
 
   t.key(e2e::F10, e2e::SHIFT);  // delete channel 1, so the radio gets something new
   ASSERT_TRUE(t.wait_row(7, "147.00"));
-  program_item(t, "w");
-  ASSERT_TRUE(t.wait_text("Write data to the radio."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_text("Done writing the PC data."));
-  t.key(e2e::ENTER);
+  e2e::write_radio(t);
 
   // The edit data, as F4 saves them, are in the radio up to 0x3D7; the rest is the radio's own.
   std::string saved = e2e::save_with_f4(t);
@@ -124,11 +120,7 @@ TEST(LinkE2E, TheMemoryMapChangesBytesAndAWriteTakesThoseBelowTheTuningValues) {
   // The main screen: channel 1 receives on 146.525 MHz now.
   ASSERT_TRUE(t.wait_row(7, "146.52500 146.52000"));
 
-  program_item(t, "w");
-  ASSERT_TRUE(t.wait_text("Write data to the radio."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_text("Done writing the PC data."));
-  t.key(e2e::ENTER);
+  e2e::write_radio(t);
   std::string written = read_file(radio.eeprom);
   std::string expected = demo;
   expected[0x11] = '\x25';

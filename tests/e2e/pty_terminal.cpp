@@ -653,6 +653,14 @@ void read_radio(Terminal& t) {
   ASSERT_TRUE(t.wait_row(7, "146.52"));
 }
 
+void write_radio(Terminal& t) {
+  program_item(t, "w");
+  ASSERT_TRUE(t.wait_text("Write data to the radio."));
+  t.key(ENTER);
+  ASSERT_TRUE(t.wait_text("Done writing the PC data."));
+  t.key(ENTER);
+}
+
 std::string save_with_f4(Terminal& t) {
   t.key(F4);
   EXPECT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));

@@ -191,6 +191,8 @@ void read_radio(Terminal& t);
 std::string save_with_f4(Terminal& t);
 // File, Load, the data path, the file named: the main screen shows it.
 void load_file(Terminal& t, const std::string& name);
+// Program, Write to radio, Ok, and the notice that it is done.
+void write_radio(Terminal& t);
 // Rows 0..22 and 24 of the screen: all but the clock's row, which moves on by itself.
 std::string without_clock(Terminal& t);
 // The characters of n cells from (x, y); anything outside ASCII as '?'.
