@@ -46,9 +46,10 @@ bench: setup
 
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRC38T_FUZZ=ON >/dev/null
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_key_decoder fuzz_help_loader
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_key_decoder fuzz_help_loader fuzz_csv_import
 	./build/fuzz/fuzz_key_decoder -max_total_time=60
 	./build/fuzz/fuzz_help_loader -max_total_time=60 -max_len=140000 -len_control=0
+	./build/fuzz/fuzz_csv_import -max_total_time=60
 
 clean:
 	rm -rf build

@@ -1,0 +1,47 @@
+// Fuzz target: any text as the CSV of `vrc38t import` is either refused with its reasons, each
+// naming a line of the text, or gives an image whose channels export and import again to the same
+// image; it never crashes, whatever the bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/channel_csv.hpp"
+#include "frame/hooks.hpp"
+#include "model/layout.hpp"
+#include "model/model_state.hpp"
+
+// The clamps beep; no speaker here.
+void beep(int) {}
+
+static void require(bool ok) {
+  if (!ok) abort();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The first byte chooses the base radio's model.
+  static const char* const models[] = {MODEL_CODE_VHF, MODEL_CODE_UHF, MODEL_CODE_NONE};
+  uint8_t base[IMAGE_SIZE], out[IMAGE_SIZE];
+  std::memset(base, ERASED, sizeof base);
+  std::memcpy(base + MODEL_CODE, models[size ? data[0] % 3 : 0], MODEL_CODE_LENGTH);
+  std::string csv(reinterpret_cast<const char*>(data) + (size ? 1 : 0), size ? size - 1 : 0);
+  std::memcpy(out, base, sizeof out);
+  std::vector<CsvRefusal> refusals;
+  if (import_channels(csv, base, out, refusals) != 0) {
+    require(!refusals.empty() && std::memcmp(out, base, sizeof out) == 0);
+    int lines = 1;
+    for (char c : csv) lines += c == '\n' || c == '\r';
+    for (const CsvRefusal& r : refusals) require(r.line >= 0 && r.line <= lines && !r.why.empty());
+    return 0;
+  }
+  std::string again;
+  export_channels(out, again);
+  uint8_t twice[IMAGE_SIZE];
+  std::memcpy(twice, out, sizeof twice);
+  refusals.clear();
+  require(import_channels(again, out, twice, refusals) == 0);
+  require(std::memcmp(twice, out, sizeof twice) == 0);
+  return 0;
+}
