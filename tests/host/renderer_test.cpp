@@ -146,12 +146,12 @@ TEST_F(RendererTest, TheSixteenColoursGetTheVgaPalette) {
   ASSERT_EQ(text.rfind("\x1b]4;", 0), 0u);
   ASSERT_EQ(text.substr(n - 2), "\x1b\\");
   std::istringstream in(text.substr(4, n - 6));
-  std::string index, spec;
+  std::string index, colour;
   bool set[16] = {};
   VTermState* state = vterm_obtain_state(term.vt);
-  while (std::getline(in, index, ';') && std::getline(in, spec, ';')) {
+  while (std::getline(in, index, ';') && std::getline(in, colour, ';')) {
     unsigned red, green, blue;
-    ASSERT_EQ(std::sscanf(spec.c_str(), "rgb:%2x/%2x/%2x", &red, &green, &blue), 3) << spec;
+    ASSERT_EQ(std::sscanf(colour.c_str(), "rgb:%2x/%2x/%2x", &red, &green, &blue), 3) << colour;
     int i = std::stoi(index);
     ASSERT_TRUE(i >= 0 && i < 16 && !set[i]) << index;
     set[i] = true;
