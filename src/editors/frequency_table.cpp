@@ -26,6 +26,8 @@ constexpr int STEP_CODES = 4;
 static bool step_column(int column) { return column % 2 == 1; }
 static int entry_at(int column, int line) { return column / 2 * LINES + line; }
 static int current_entry() { return entry_at(g.editors.table_column, g.editors.table_line); }
+// The step code stored in the current entry: where a step selection starts.
+static int stored_step() { return g.model.edit[entry_offset(current_entry()) + ENTRY_STEP]; }
 static int entry_x(int k, int x) { return x + (k >= LINES ? HALF_OFFSET : 0); }
 static int entry_row(int k) { return FIRST_ROW + k % LINES; }
 
@@ -168,7 +170,7 @@ static bool cursor_key(int16_t command) { return command >= CMD_UP && command <=
 void run_frequency_table() {
   uint8_t &column = g.editors.table_column, &line = g.editors.table_line;
   if (column >= 4 || line >= (column >= 2 ? RIGHT_LINES : LINES)) column = line = 0;
-  int selection = g.model.edit[entry_offset(current_entry()) + ENTRY_STEP];
+  int selection = stored_step();
   save_layer(BEHIND_LAYER);
   for (;;) {
     const int k = current_entry();
@@ -199,12 +201,12 @@ void run_frequency_table() {
         else if (result != -1 && store_typed(k, result, text))
           break;  // refused: the same field again
         advance(column, line);
-        selection = g.model.edit[entry_offset(current_entry()) + ENTRY_STEP];
+        selection = stored_step();
         break;
       default:
         if (!cursor_key(command)) break;
         move(command, column, line);
-        selection = g.model.edit[entry_offset(current_entry()) + ENTRY_STEP];
+        selection = stored_step();
         break;
     }
   }

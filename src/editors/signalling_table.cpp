@@ -21,12 +21,15 @@ constexpr int VALUE_WIDTH = 5;
 
 static uint8_t* entry_code(int n) { return g.model.edit + signalling_offset(n - 1); }
 
-void store_signalling_entry(int n, char* text) {
+// Parses text into entry number n (1..38); a malformed text leaves the entry as it was.
+static void store_signalling_entry(int n, char* text) {
   uint16_t code = load_word(entry_code(n));
   if (parse_tone_code(text, &code) == 0) store_word(entry_code(n), code);
 }
 
-void update_channels_for_entry(int n) {
+// Every slot 0..31 whose decode or encode signalling number is n takes entry n's code for it;
+// the rows of the channels among them are drawn again in the main screen (layer 0).
+static void update_channels_for_entry(int n) {
   uint8_t* e = g.model.edit;
   const uint16_t code = load_word(entry_code(n));
   for (int s = 0; s < SLOT_COUNT; s++) {
