@@ -78,7 +78,7 @@ static void run_pulldown(int m) {
         // A hot letter may have chosen another item than the one the context was set for.
         show_pulldown(m, selected);
         set_help_context(p.items[selected]);
-        if (p.items[selected].action) p.items[selected].action();
+        p.items[selected].action();
         if (g.screen.command == CMD_ESC) return;
         break;
       default: break;

@@ -13,7 +13,7 @@ struct MenuItem {
   int hot_x;  // its column
   uint16_t menu_path;
   uint16_t help_topic;
-  void (*action)();  // null: no screen yet, the pull-down stays open
+  void (*action)();  // what the item runs
 };
 
 struct PulldownBox {
