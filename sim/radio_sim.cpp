@@ -169,8 +169,6 @@ static void test_command(Sim& s, const uint8_t* r, uint64_t t) {
     s.eeprom[address] = r[1];
     s.dirty = true;
     test.tunings++;
-    test.letter = r[0];
-    test.value = r[1];
     note(s, "tuning %c %02X (EEPROM %03X)", r[0], r[1], address);
     if (r[0] == 'B' || r[0] == 'M' || r[0] == 'm') {
       const uint8_t reply[3] = {uint8_t(r[0] == 'B' ? 'b' : 'G'), r[1], 0x06};
@@ -189,7 +187,6 @@ static void test_command(Sim& s, const uint8_t* r, uint64_t t) {
     case 'S':
       test.tone[0] = r[1];
       test.tone[1] = r[2];
-      test.tone_set = true;
       if (r[1] == 0xFF && r[2] == 0xFF)
         note(s, "tone none");
       else
@@ -201,10 +198,7 @@ static void test_command(Sim& s, const uint8_t* r, uint64_t t) {
       else if (r[2] == 0x02)
         release_key(s, r[1]);
       break;
-    case 'n':
-      test.deviation_modes++;
-      note(s, "deviation mode");
-      break;
+    case 'n': note(s, "deviation mode"); break;
   }
   acknowledge(s, t, slow ? s.slow_us : 0);
 }

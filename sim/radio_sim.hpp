@@ -41,7 +41,6 @@ constexpr int SIM_NO_ITEM = -1;
 struct SimTest {
   uint8_t channel;    // frequency table entry number of the last 'C', 0 before the first
   uint8_t tone[2];    // the last 'S' tone bytes (FF FF: no tone)
-  bool tone_set;      // an 'S' came since sim_init
   bool transmitting;  // the transmitter is on
   bool ptt;           // key 0x11 held outside the adjustment
   bool adjusting;     // between the two presses of the key pair 0x13 + 0x17
@@ -51,8 +50,6 @@ struct SimTest {
   int64_t presses;            // key presses since sim_init
   uint8_t keys[SIM_KEY_LOG];  // the key codes pressed: press number p at p % SIM_KEY_LOG
   int64_t tunings;            // tuning letters with their value since sim_init
-  uint8_t letter, value;      // the last of them
-  int64_t deviation_modes;    // 'n' requests
   int64_t left_on;            // sessions that ended with the transmitter on (changes atomically)
 };
 

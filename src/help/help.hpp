@@ -1,6 +1,5 @@
 #pragma once
 // The help viewer: F1 anywhere, and the Help menu's General help and Keyboard help.
-#include <cstdint>
 
 // The help for the current help context (menu path code and help topic): the full-screen
 // viewer, the topic window or the index window, and the steps through the index tree. Loads the

@@ -10,6 +10,7 @@
 #include "model/layout.hpp"
 #include "model/tone.hpp"
 #include "print/print.hpp"
+#include "testmode/test_mode.hpp"
 
 // A label, then the value after a blank, with the line end.
 static void print_field(int indent, const char* label, const char* value) {
@@ -92,10 +93,8 @@ void print_tuning_data() {
   print_text(1, 6, "Tuning Mode");
   print_dashes(4, 59);
   for (int i = 0; i < TUNING_ITEMS; i++) {
-    int value = g.model.edit[g.frame.tuning_items[i]];
-    if (i >= 2 && i <= 4) value = 255 - value;  // battery and squelch levels count downwards
     char number[8];
-    std::snprintf(number, sizeof number, "%3d", value);
+    std::snprintf(number, sizeof number, "%3d", tuning_shown_value(i));
     print_text(0, 6, labels[i]);
     print_text(1, 7, number);
   }

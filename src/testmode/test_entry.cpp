@@ -17,11 +17,10 @@
 #include "screen/layer_numbers.hpp"
 
 constexpr int WAIT_LAYER = LAYER_TEST_WAIT, DIALOG_LAYER = LAYER_RADIO_RETRY;
-static const char CHECK_CONNECTION[] = "Check connection. Retry or Cancel ?";
 
 int check_connection(uint8_t attr) {
   beep(2);
-  if (retry_cancel(DIALOG_LAYER, attr, "Error !!", CHECK_CONNECTION, 1)) return 1;
+  if (retry_cancel(DIALOG_LAYER, attr, "Error !!", "Check connection. Retry or Cancel ?", 1)) return 1;
   // The radio must not be left transmitting: one last transmit off, whatever comes of it.
   if (g.test.transmit) test_transmit(0);
   g.test.transmit = 0;
@@ -72,7 +71,7 @@ static int attempt() {
       pack_image();
       show_link_reason();
       [[fallthrough]];
-    default: beep(2); return retry_cancel(DIALOG_LAYER, ERROR_LAYOUT, "Error !!", CHECK_CONNECTION, 1);
+    default: return check_connection(ERROR_LAYOUT);
   }
 }
 

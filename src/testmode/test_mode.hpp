@@ -14,6 +14,9 @@ void test_mode_screen();
 void tuning_mode_menu();
 // One tuning item 0..6 (the tuning item table's order).
 void tuning_item(int item);
+// The value of a tuning item as the bars and the tuning data report show it: the byte, or for
+// the battery and squelch levels, which count downwards, 255 - byte.
+uint8_t tuning_shown_value(int item);
 
 // The tuning item table: where each item's byte lies in the edit data (filled at start-up).
 void fill_tuning_items();

@@ -2,7 +2,6 @@
 // an ST tone, its transmitter switched with Space or F2, and F10 into the tuning mode.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "frame/hooks.hpp"
 #include "frame/state.hpp"

@@ -57,9 +57,13 @@ static int model_column() {
   return 2;
 }
 
-static void draw_bars(int item) {
+uint8_t tuning_shown_value(int item) {
   uint8_t v = item_byte(item);
-  if (reversed(item)) v = uint8_t(255 - v);
+  return reversed(item) ? uint8_t(255 - v) : v;
+}
+
+static void draw_bars(int item) {
+  uint8_t v = tuning_shown_value(item);
   save_layer(BAR_LAYER);
   draw_box(BAR_LAYER, BAR_X, BAR_Y, BAR_WIDTH, BAR_HEIGHT, g.setup.attr[COLOUR_WINDOW]);
   char name[NAME_WIDTH + 1];

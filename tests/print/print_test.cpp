@@ -176,39 +176,28 @@ std::string help_lines(int first, int last) {
   return s;
 }
 
-TEST_F(Print, HelpPageOfFiftyLinesFillsOnePrintedPage) {
-  set_local_time({2026, 5, 3, 15, 7, 0});
-  static HelpPageText page(50);
-  EXPECT_EQ(page.line_count, 52);
-  g.screen.menu_path = PATH_HELP;  // the Help menu's prints name no data file
-  start([] {
-    print_help_page("General Help", page.text.c_str(), page.line_count);
-    printer_end_job();
-  });
-  std::string want = help_block(1) + help_lines(1, 50) + "\f";
-  EXPECT_TRUE(printed() == want) << first_difference(printed(), want);
-}
-
-TEST_F(Print, HelpPageOfFiftyOneLinesStartsASecondPage) {
-  static HelpPageText page(51);
-  g.screen.menu_path = PATH_HELP;
-  start([] {
-    print_help_page("General Help", page.text.c_str(), page.line_count);
-    printer_end_job();
-  });
-  std::string want = help_block(1) + help_lines(1, 50) + "\f" + help_block(2) + help_lines(51, 51) + "\f";
-  EXPECT_TRUE(printed() == want) << first_difference(printed(), want);
-}
-
-TEST_F(Print, HelpPageOfOneHundredLinesEndsWithItsSecondPage) {
-  static HelpPageText page(100);
-  g.screen.menu_path = PATH_HELP;
-  start([] {
-    print_help_page("General Help", page.text.c_str(), page.line_count);
-    printer_end_job();
-  });
-  std::string want = help_block(1) + help_lines(1, 50) + "\f" + help_block(2) + help_lines(51, 100) + "\f";
-  EXPECT_TRUE(printed() == want) << first_difference(printed(), want);
+TEST_F(Print, HelpPagesOfFiftyTextLinesAPrintedPage) {
+  EXPECT_EQ(HelpPageText(50).line_count, 52);
+  std::string one_page = help_block(1) + help_lines(1, 50) + "\f";
+  struct {
+    int lines;
+    std::string want;
+  } cases[] = {
+      {50, one_page},                                                // fills one printed page
+      {51, one_page + help_block(2) + help_lines(51, 51) + "\f"},    // starts a second page
+      {100, one_page + help_block(2) + help_lines(51, 100) + "\f"},  // ends with its second page
+  };
+  for (auto& c : cases) {
+    SetUp();  // a fresh printer, at the fixture's time
+    HelpPageText page(c.lines);
+    g.screen.menu_path = PATH_HELP;  // the Help menu's prints name no data file
+    start([&page] {
+      print_help_page("General Help", page.text.c_str(), page.line_count);
+      printer_end_job();
+    });
+    EXPECT_TRUE(printed() == c.want) << c.lines << " lines: " << first_difference(printed(), c.want);
+    stop();  // the program thread is done with the page
+  }
 }
 
 // The print dialog as the F5 hot key and the File menu run it.
