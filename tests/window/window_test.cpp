@@ -70,6 +70,15 @@ void exit_program(Program& p) {
   EXPECT_EQ(p.exit_code(), 0) << p.output();
 }
 
+// Waits until the main screen is drawn at the scale.
+bool wait_main_screen_at(Program& p, int scale, const std::string& what) {
+  return p.wait_shot(
+      [](const Shot& s, const void* sc) {
+        return s.scale == *static_cast<const int*>(sc) && s.row(24).find(MAIN) != std::string::npos;
+      },
+      &scale, what);
+}
+
 // Channel 1's receive field, highlighted while it is the field the channel table is on.
 bool receive_field_highlighted(const Shot& s) { return s.cell(15, 7).bg == 7; }
 
@@ -124,18 +133,14 @@ TEST(Window, F12TapsAltAndF11IsTheWindowsFullScreen) {
   p.key("F11");
   ASSERT_TRUE(p.wait_fullscreen_request(true));
   p.resize(Server::WIDTH, Server::HEIGHT);
-  ASSERT_TRUE(p.wait_shot(
-      [](const Shot& s, const void*) { return s.scale == 2 && s.row(24).find(MAIN) != std::string::npos; },
-      nullptr, "the page at 2x on the whole screen"));
+  ASSERT_TRUE(wait_main_screen_at(p, 2, "the page at 2x on the whole screen"));
   Shot s = p.shot();
   EXPECT_EQ(s.x0, 30);
   EXPECT_EQ(s.y0, 100);
   p.key("F11");
   ASSERT_TRUE(p.wait_fullscreen_request(false));
   p.resize(before.first, before.second);
-  ASSERT_TRUE(p.wait_shot(
-      [](const Shot& s, const void*) { return s.scale == 1 && s.row(24).find(MAIN) != std::string::npos; },
-      nullptr, "the page at 1x again"));
+  ASSERT_TRUE(wait_main_screen_at(p, 1, "the page at 1x again"));
   EXPECT_EQ(p.text().find(FILE_MENU), std::string::npos);
   ASSERT_NO_FATAL_FAILURE(exit_program(p));
 }
@@ -233,10 +238,7 @@ TEST(Window, CellsAreTheFontsGlyphsInTheirColoursAtEveryScale) {
   for (int scale : {1, 2}) {
     if (scale == 2) {
       p.resize(1480, 850);  // 2x, with 20 and 25 pixels around
-      ASSERT_TRUE(
-          p.wait_shot([](const Shot& s,
-                         const void*) { return s.scale == 2 && s.row(24).find(MAIN) != std::string::npos; },
-                      nullptr, "the page at 2x"));
+      ASSERT_TRUE(wait_main_screen_at(p, 2, "the page at 2x"));
     }
     Shot s = p.shot();
     ASSERT_EQ(s.scale, scale);

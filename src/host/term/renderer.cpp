@@ -5,12 +5,13 @@
 
 #include "host/term/cp437.hpp"
 
-namespace {
-
-const uint32_t palette[16] = {
+const uint32_t VGA_PALETTE[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
+
+namespace {
+
 // SGR colour numbers of the PC colours 0-7 (the PC has blue in bit 0, SGR red).
 const int sgr_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Brightness order of the PC colours 0-7, for choosing reverse video without colours.
@@ -64,7 +65,7 @@ void sgr_param(Renderer* r, bool* first, int n) {
 }
 
 void sgr_rgb(Renderer* r, bool* first, int base, int index) {
-  uint32_t c = palette[index];
+  uint32_t c = VGA_PALETTE[index];
   sgr_param(r, first, base);
   sgr_param(r, first, 2);
   sgr_param(r, first, int(c >> 16 & 0xFF));
@@ -172,7 +173,7 @@ size_t renderer_palette(const Renderer* r, char* out) {
   put_text("\x1b]4");
   for (int pc = 0; pc < 16; pc++) {
     int sgr = sgr_colour[pc & 7] + (pc & 8);
-    uint32_t c = palette[pc];
+    uint32_t c = VGA_PALETTE[pc];
     put_text(";");
     if (sgr >= 10) out[n++] = '1';
     out[n++] = char('0' + sgr % 10);

@@ -3,11 +3,6 @@
 
 #include <cstring>
 
-const uint32_t VGA_PALETTE[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 // Frames of the VGA's 70 Hz text mode since the clock's start.
 static int64_t frames_at(int64_t ms) { return ms * 70 / 1000; }
 

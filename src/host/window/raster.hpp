@@ -5,13 +5,11 @@
 // cells that changed.
 #include <cstdint>
 
+#include "host/term/renderer.hpp"  // VGA_PALETTE
 #include "host/video.hpp"
 #include "host/window/font.hpp"
 
 constexpr int CELL_WIDTH = 9;
-
-// The VGA palette as 0xRRGGBB.
-extern const uint32_t VGA_PALETTE[16];
 
 // The VGA's rates at 70 frames a second: the cursor changes every 8 frames, blinking characters
 // every 16. Whether each is on at a time in milliseconds, and the next time either changes.

@@ -1,8 +1,7 @@
 // The speaker: a square wave at the program's tone through the audio device, opened when the
 // speaker first goes on and closed again after a while of silence (an open device costs CPU even
 // when silent). Without an audio device the speaker is silent.
-#include <ctime>
-
+#include "host/clock.hpp"
 #include "host/speaker.hpp"
 #include "host/window/win.hpp"
 
@@ -10,11 +9,8 @@ constexpr int AUDIO_RATE = 48000;
 constexpr int AUDIO_SAMPLES = 480;  // 10 ms a buffer
 constexpr int64_t AUDIO_IDLE_MS = 3000;
 
-static int64_t now_ns() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+// The program's clock, in the nanoseconds the wave counts in (a sample lasts 21 us).
+static int64_t now_ns() { return int64_t(clock_us()) * 1000; }
 
 static void fill(void*, Uint8* stream, int len) {
   speaker_wave_render(&win.wave, now_ns(), reinterpret_cast<int16_t*>(stream), len / 2);

@@ -8,8 +8,9 @@
 uint8_t* win_video_page() { return win.page; }
 
 // What the program draws reaches the window when it next waits (for a key, a tick or the serial
-// line), so everything one key changes is shown at once.
-void win_present() { win.page_changed = true; }
+// line), so everything one key changes is shown at once: each wait paints the cells that differ
+// from what the window shows, whether the program presented them or not.
+void win_present() {}
 
 void win_set_cursor(int col, int row) {
   win.cursor_col = col;
@@ -122,5 +123,5 @@ void win_show_page() {
   } else if (n > 0) {
     SDL_UpdateWindowSurfaceRects(win.window, rects, n);
   }
-  win.page_changed = win.repaint = win.exposed = false;
+  win.repaint = win.exposed = false;
 }

@@ -20,7 +20,6 @@ struct Win {
   ConsoleFont font;
 
   uint8_t page[PAGE_BYTES];
-  bool page_changed;  // present() was called since the page was last painted
   int cursor_col, cursor_row;
   int cursor_start, cursor_end;
 
