@@ -27,16 +27,9 @@ constexpr int HEADER = 50;  // a data file's header before the image
 
 // A temporary home for one test: its own data and configuration directories, the cwd.
 struct Home {
-  std::string dir;
-  Home() {
-    char tmpl[] = "/tmp/vrc38t-cli-XXXXXX";
-    if (mkdtemp(tmpl)) dir = tmpl;
-    fs::create_directories(dir + "/cwd");
-  }
-  ~Home() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  e2e::TempDir temp{"cli"};
+  const std::string& dir = temp.path;
+  Home() { fs::create_directories(dir + "/cwd"); }
   std::string cwd() const { return dir + "/cwd"; }
   std::string backups() const { return dir + "/data/vrc38t/A/VRC38T/BACKUP"; }
   Ran run(const std::vector<std::string>& args) const {

@@ -28,13 +28,7 @@ namespace {
 constexpr int IMAGE = 1024, WRITTEN = 0x3D8, BLOCK = 8;
 constexpr int CLONE_MS = 90000;  // eight radios at 9600 bit/s on a loaded machine
 
-// A directory of the test's own, removed at the end.
-struct TempDir {
-  char path[40] = "/tmp/vrc38t-cli-e2e-XXXXXX";
-  TempDir() { EXPECT_NE(mkdtemp(path), nullptr); }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string operator/(const std::string& name) const { return std::string(path) + "/" + name; }
-};
+using e2e::TempDir;
 
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -78,7 +72,7 @@ struct Process {
       dup2(e[1], 2);
       close(o[0]);
       close(e[0]);
-      if (chdir(dir.path) != 0) _exit(127);
+      if (chdir(dir.path.c_str()) != 0) _exit(127);
       for (const auto& [k, v] : env_of(dir)) setenv(k.c_str(), v.c_str(), 1);
       execv(VRC38T_BIN, argv.data());
       _exit(127);
@@ -140,7 +134,8 @@ int written_up_to(const std::string& eeprom, const std::string& image) {
 }
 
 TEST(CsvCloneE2E, ExportsAndImportsChannelListsAndRefusesBadLinesWritingNothing) {
-  TempDir d;
+  TempDir d("cli-e2e");
+  ASSERT_FALSE(d.path.empty());
   std::string demo = demo_image();
   write_file(d / "demo.dat", data_file(demo));
 
@@ -262,7 +257,8 @@ TEST(CsvCloneE2E, ClonesToEightRadiosAtOnceAndOneThatFallsSilentHalfWayFails) {
 
 TEST(CsvCloneE2E, CtrlCStopsEveryRadioAndNamesThoseThatHoldAPartialWrite) {
   std::string demo = demo_image(), image = clone_image(demo);
-  TempDir d;
+  TempDir d("cli-e2e");
+  ASSERT_FALSE(d.path.empty());
   write_file(d / "clone.dat", data_file(image));
   SimulatedRadio a(demo), b(demo);
   ASSERT_FALSE(a.device.empty());
@@ -298,7 +294,8 @@ TEST(CsvCloneE2E, CtrlCStopsEveryRadioAndNamesThoseThatHoldAPartialWrite) {
 }
 
 TEST(CsvCloneE2E, CloneRefusesABadCommandLineAtOnce) {
-  TempDir d;
+  TempDir d("cli-e2e");
+  ASSERT_FALSE(d.path.empty());
   write_file(d / "clone.dat", data_file(demo_image()));
   Ran none = run(d, {"clone", "clone.dat"});
   EXPECT_EQ(none.status, 2);

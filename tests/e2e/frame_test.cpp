@@ -23,16 +23,8 @@ using e2e::to_main_screen;
 namespace {
 
 // A directory of the test's own, for the shell scripts the program is given as $SHELL.
-struct ScriptDir {
-  std::string path;
-  ScriptDir() {
-    std::string tmpl = (fs::temp_directory_path() / "vrc38t-shell-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~ScriptDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
+struct ScriptDir : e2e::TempDir {
+  ScriptDir() : TempDir("shell") {}
   std::string script(const std::string& name, const std::string& body) {
     std::string file = path + "/" + name;
     std::ofstream(file) << "#!/bin/sh\n" << body;

@@ -22,19 +22,6 @@ using e2e::run_program;
 
 namespace {
 
-// A temporary directory, removed with all it holds.
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/vrc38t-install-XXXXXX";
-    if (mkdtemp(tmpl)) path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
-
 // Whether a process runs the executable at path.
 bool running(const std::string& path) {
   for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -45,7 +32,7 @@ bool running(const std::string& path) {
 }
 
 TEST(Installed, DemoReadsTheSimulatedRadioFromTheInstalledFilesAlone) {
-  TempDir prefix;
+  e2e::TempDir prefix("install");
   ASSERT_FALSE(prefix.path.empty());
   Ran install = run_program(CMAKE_COMMAND, {"--install", VRC38T_BUILD_DIR, "--prefix", prefix.path}, "/");
   ASSERT_EQ(install.status, 0) << install.out << install.err;
@@ -88,11 +75,11 @@ TEST(Installed, DemoReadsTheSimulatedRadioFromTheInstalledFilesAlone) {
 }
 
 TEST(Installed, DemoWithoutTheDataDirectorySaysWhereItLooked) {
-  TempDir prefix;
+  e2e::TempDir prefix("install");
   ASSERT_FALSE(prefix.path.empty());
   fs::create_directories(prefix.path + "/bin");
   fs::copy_file(VRC38T_BIN, prefix.path + "/bin/vrc38t");
-  TempDir home;
+  e2e::TempDir home("install");
   Ran r = run_program(prefix.path + "/bin/vrc38t", {"--demo"}, home.path,
                       {{"HOME", home.path}, {"XDG_DATA_HOME", home.path}});
   EXPECT_EQ(r.status, 1);
@@ -103,7 +90,7 @@ TEST(Installed, DemoWithoutTheDataDirectorySaysWhereItLooked) {
 }
 
 TEST(Package, TheDebianPackageUnpacksAndItsProgramsRunFromUsr) {
-  TempDir dir;
+  e2e::TempDir dir("install");
   ASSERT_FALSE(dir.path.empty());
   Ran pack = run_program(
       CPACK_COMMAND, {"--config", VRC38T_BUILD_DIR "/CPackConfig.cmake", "-B", dir.path + "/out"}, dir.path);

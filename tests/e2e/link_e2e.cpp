@@ -57,6 +57,16 @@ bool opens_as_ordinary_user(const char* device) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A read that cannot open the port: "Check connection" with the reason on the status row, and
+// Cancel takes the dialog away.
+void read_says_check_connection(e2e::Terminal& t, const std::string& reason) {
+  start_read(t);
+  ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+  EXPECT_NE(t.row(24).find(reason), std::string::npos) << t.screen();
+  t.type("c");
+  ASSERT_TRUE(t.wait_gone("Check connection"));
+}
+
 TEST(LinkE2E, ReadsARadioShowsItsChannelsAndWritesItBack) {
   std::string demo = read_file(VRC38T_DATA_DIR "/demo.eep");
   ASSERT_EQ(demo.size(), 1024u);
@@ -164,11 +174,7 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
     launch.args = c.args;
     e2e::Terminal t(launch);
     e2e::to_main_screen(t);
-    start_read(t);
-    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
-    EXPECT_NE(t.row(24).find(c.reason), std::string::npos) << t.screen();
-    t.type("c");
-    ASSERT_TRUE(t.wait_gone("Check connection"));
+    ASSERT_NO_FATAL_FAILURE(read_says_check_connection(t, c.reason));
   }
 }
 
@@ -197,12 +203,8 @@ TEST(LinkE2E, Com2MappedAloneIsKept) {
     if (!c.config.empty()) launch.files.push_back({"config/vrc38t/vrc38t.toml", c.config});
     e2e::Terminal t(launch);
     e2e::to_main_screen(t);
-    start_read(t);
-    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
-    EXPECT_NE(t.row(24).find(std::string(device) + ": No such file or directory"), std::string::npos)
-        << t.row(24);
-    t.type("c");
-    ASSERT_TRUE(t.wait_gone("Check connection"));
+    ASSERT_NO_FATAL_FAILURE(
+        read_says_check_connection(t, std::string(device) + ": No such file or directory"));
     e2e::leave(t);
     std::string bk = read_file(t.config_home() + "/vrc38t/VRC38T.BK");
     ASSERT_EQ(bk.size(), 80u);
@@ -248,11 +250,7 @@ TEST(LinkE2E, APortOfAGroupTheUserIsNotInSaysWhichGroupToJoin) {
     launch.user = int(nobody->pw_uid);
     e2e::Terminal t(launch);
     e2e::to_main_screen(t);
-    start_read(t);
-    ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
-    EXPECT_NE(t.row(24).find(c.reason), std::string::npos) << t.screen();
-    t.type("c");
-    ASSERT_TRUE(t.wait_gone("Check connection"));
+    ASSERT_NO_FATAL_FAILURE(read_says_check_connection(t, c.reason));
     e2e::leave(t);
     // The command line gives the same reason, with the whole device name and the fix.
     e2e::Ran cli = e2e::run_program(
@@ -280,12 +278,8 @@ TEST(LinkE2E, TheNextReadTalksOnTheComPortChosenInTheSetup) {
   launch.args = {"--com1", "/dev/vrc38t-no-such-port", "--com2", radio.device};
   e2e::Terminal t(launch);
   e2e::to_main_screen(t);
-  start_read(t);
-  ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
-  EXPECT_NE(t.row(24).find("/dev/vrc38t-no-such-port"), std::string::npos) << t.screen();
-  t.type("c");
-  ASSERT_TRUE(t.wait_gone("Check connection"));  // back in the Program menu
-  ASSERT_TRUE(t.wait_row(2, "Read from radio"));
+  ASSERT_NO_FATAL_FAILURE(read_says_check_connection(t, "/dev/vrc38t-no-such-port"));
+  ASSERT_TRUE(t.wait_row(2, "Read from radio"));  // back in the Program menu
   t.key(e2e::RIGHT);
   ASSERT_TRUE(t.wait_row(2, "Communication port"));
   t.type("c");

@@ -606,6 +606,16 @@ std::string read_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+TempDir::TempDir(const std::string& what) {
+  std::string tmpl = "/tmp/vrc38t-" + what + "-XXXXXX";
+  if (mkdtemp(tmpl.data())) path = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
 void to_main_screen(Terminal& t) {
   ASSERT_TRUE(t.wait_text("Press any key to start."));
   t.key(ENTER);

@@ -172,6 +172,17 @@ struct Terminal {
 // The whole content of a file the program wrote, "" when there is none.
 std::string read_file(const std::string& path);
 
+// A directory of the test's own (/tmp/vrc38t-WHAT-XXXXXX), removed with all it holds; path is ""
+// when it could not be made.
+struct TempDir {
+  std::string path;
+  explicit TempDir(const std::string& what);
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
 // From the start screen to the main screen.
 void to_main_screen(Terminal& t);
 // F3 and Ok: the program ends (with status 0).

@@ -262,29 +262,12 @@ TEST_F(DataFile, AReadOnlyFileIsNeitherReplacedByASaveNorDeleted) {
 // A FIFO or a device under a data file's name, or a name linked to one: a load returns at once
 // and reads nothing, a save cannot create the file (result 2, no message), and the node stays.
 TEST_F(DataFile, AFifoOrADeviceIsNeitherLoadedNorReplaced) {
-  struct Case {
-    const char* what;
-    bool device, link;
-  } cases[] = {{"FIFO", false, false},
-               {"link to a FIFO", false, true},
-               {"device", true, false},
-               {"link to a device", true, true}};
-  for (const Case& c : cases) {
+  for (const OddNode& c : odd_nodes) {
     SCOPED_TRACE(c.what);
     SetUp();
-    std::string name = data_dir + "/RADIO1.DAT", node = c.link ? data_dir + "/NODE" : name;
     std::unique_ptr<Fifo> fifo;
-    if (c.device) {
-      if (!make_device_node(node)) {
-        std::printf("no device node: the tests may not make one (CAP_MKNOD)\n");
-        continue;
-      }
-    } else {
-      fifo = std::make_unique<Fifo>(node);
-    }
-    if (c.link) {
-      ASSERT_EQ(symlink("NODE", name.c_str()), 0);
-    }
+    std::string node = make_odd_node(c, data_dir + "/RADIO1.DAT", fifo);
+    if (node.empty()) continue;
     fill_edit(9);
     std::strcpy(g.files.work_name, "RADIO1.DAT");
     run(load_data_file);

@@ -1,6 +1,5 @@
 // The settings file "VRC38T.BK": load, save, and the colour mode it brings.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -220,29 +219,12 @@ TEST_F(Settings, AColourTableInWhichNoRoleCanBeReadTakesTheDefaults) {
 // nothing is read from it, and it stays as it is (the save skips it without a message), also
 // when the settings file is a link to it.
 TEST_F(Settings, AFifoOrADeviceAsTheSettingsFileIsLeftAlone) {
-  struct Case {
-    const char* what;
-    bool device, link;
-  } cases[] = {{"FIFO", false, false},
-               {"link to a FIFO", false, true},
-               {"device", true, false},
-               {"link to a device", true, true}};
-  for (const Case& c : cases) {
+  for (const OddNode& c : odd_nodes) {
     SCOPED_TRACE(c.what);
     SetUp();
-    std::string node = c.link ? cwd_path() + "/node" : bk_path();
     std::unique_ptr<Fifo> fifo;
-    if (c.device) {
-      if (!make_device_node(node)) {
-        std::printf("no device node: the tests may not make one (CAP_MKNOD)\n");
-        continue;
-      }
-    } else {
-      fifo = std::make_unique<Fifo>(node);
-    }
-    if (c.link) {
-      ASSERT_EQ(symlink("node", bk_path().c_str()), 0);
-    }
+    std::string node = make_odd_node(c, bk_path(), fifo);
+    if (node.empty()) continue;
     start([] {
       settings_load();
       settings_save();

@@ -336,6 +336,21 @@ bool make_device_node(const std::string& path) {
   return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
 }
 
+std::string make_odd_node(const OddNode& c, const std::string& path, std::unique_ptr<Fifo>& fifo) {
+  std::string node = c.link ? fs::path(path).parent_path().string() + "/NODE" : path;
+  if (c.device) {
+    if (!make_device_node(node)) {
+      std::printf("no device node: the tests may not make one (CAP_MKNOD)\n");
+      return "";
+    }
+  } else {
+    fifo = std::make_unique<Fifo>(node);
+  }
+  if (c.link && symlink("NODE", path.c_str()) != 0)
+    ADD_FAILURE() << "symlink " << path << ": " << std::strerror(errno);
+  return node;
+}
+
 // The thread's own identity: the raw system calls change the calling thread alone (the C
 // library's calls change every thread of the process).
 static void set_thread_identity(long uid, long gid) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -103,6 +104,20 @@ struct Fifo {
 // A character device node at path with the numbers of /dev/zero. False when the tests may not
 // make one (no CAP_MKNOD): the case that needs it is left out then.
 bool make_device_node(const std::string& path);
+// The nodes a file the program opens by name must not be taken for: a FIFO, a device, or a link
+// to either.
+struct OddNode {
+  const char* what;
+  bool device, link;
+};
+inline constexpr OddNode odd_nodes[] = {{"FIFO", false, false},
+                                        {"link to a FIFO", false, true},
+                                        {"device", true, false},
+                                        {"link to a device", true, true}};
+// Makes c's node for the file at path: the node there, or for a link, the node "NODE" beside it
+// and path a link to that. fifo holds a FIFO made. Returns the node's path, "" when the tests may
+// not make a device node (the case is left out then, with a note).
+std::string make_odd_node(const OddNode& c, const std::string& path, std::unique_ptr<Fifo>& fifo);
 // As start, on a program thread with an ordinary user's rights: when the tests run as root, that
 // thread alone takes the identity of the user nobody, the test thread stays root. The directories
 // of the temporary drive and current directory are opened to others for it.

@@ -224,12 +224,7 @@ int printer_end_job() {
   job.swap(host.print_job);
   if (job.empty()) return 0;
   host.print_jobs++;
-  host.page_at_job_end.clear();
-  for (int i = 0; i < SCREEN_COLS * SCREEN_ROWS; i++) {
-    char c = char(host.page[i * 2]);
-    host.page_at_job_end += c ? c : ' ';
-    if (i % SCREEN_COLS == SCREEN_COLS - 1) host.page_at_job_end += '\n';
-  }
+  host.page_at_job_end = harness::screen();
   if (host.printer_failures > 0) {
     host.printer_failures--;
     return -1;
