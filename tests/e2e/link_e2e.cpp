@@ -25,6 +25,7 @@
 
 #include "e2e/pty_terminal.hpp"
 #include "e2e/simulated_radio.hpp"
+#include "support/line_checks.hpp"
 
 using e2e::program_item;
 using e2e::read_file;
@@ -33,29 +34,8 @@ using e2e::start_read;
 
 namespace {
 
-// Whether another open of the device finds it in exclusive mode: 1 or 0, -1 when the device
-// cannot be opened (a user other than root is kept out by the exclusive mode itself).
-int exclusive(const char* device) {
-  int fd = open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == EBUSY ? 1 : -1;
-  int on = -1;
-  ioctl(fd, TIOCGEXCL, &on);
-  close(fd);
-  return on;
-}
-
-// Whether an ordinary user can open the device now (run as root, the try drops to nobody in a
-// child); the device must let others read and write it for the answer to mean anything.
-bool opens_as_ordinary_user(const char* device) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    _exit(open(device, O_RDWR | O_NOCTTY | O_NONBLOCK) >= 0 ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using line_checks::exclusive;
+using line_checks::opens_as_ordinary_user;
 
 // A read that cannot open the port: "Check connection" with the reason on the status row, and
 // Cancel takes the dialog away.

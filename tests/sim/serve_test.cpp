@@ -21,6 +21,7 @@
 
 #include "radio_sim.hpp"
 #include "serve.hpp"
+#include "support/line_checks.hpp"
 
 namespace {
 
@@ -82,28 +83,8 @@ struct Served : ::testing::Test {
   }
 };
 
-// Whether a new open finds the line in exclusive mode: 1 or 0; an ordinary user is kept out by
-// the mode itself, which answers 1 too.
-int exclusive(const char* path) {
-  int fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return errno == EBUSY ? 1 : -1;
-  int on = -1;
-  ioctl(fd, TIOCGEXCL, &on);
-  close(fd);
-  return on;
-}
-
-// Whether an ordinary user can open the line (run as root, the try drops to nobody in a child).
-bool opens_as_ordinary_user(const char* path) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    _exit(open(path, O_RDWR | O_NOCTTY | O_NONBLOCK) >= 0 ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using line_checks::exclusive;
+using line_checks::opens_as_ordinary_user;
 
 TEST_F(Served, AnswersAtTheSpeedOfTheLineAndSavesItsEeprom) {
   serve();
