@@ -24,7 +24,6 @@ void (*cli_report)(const char* what, uint16_t total, uint16_t done);
 
 static std::atomic<bool> interrupted;
 static void on_interrupt(int) { interrupted = true; }
-bool cli_interrupted() { return interrupted; }
 
 // The progress bar on stderr: blocks, percent and the time left, while a terminal is attached.
 static struct {

@@ -23,5 +23,3 @@ int read_radio(uint8_t image[IMAGE_SIZE], bool verify);
 // model, or one whose model is not set, is written all the same). backup: the radio's contents
 // are saved first. verify: read back and compared.
 int write_radio(const uint8_t image[IMAGE_SIZE], bool force, bool backup, bool verify);
-// Set by Ctrl+C: the operation stops at the next block.
-bool cli_interrupted();
