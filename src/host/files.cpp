@@ -607,11 +607,11 @@ int host_replace_file(const char* path, const void* data, int count) {
 
 int host_create_file(const char* path, const void* data, int count) {
   std::string host = with_dir(path);
-  remove_stale_temp_files(host.substr(0, host.rfind('/') + 1));
-  std::string temp = host.substr(0, host.rfind('/') + 1) + ".vrc38t-new.tmp";
+  std::string dir = host.substr(0, host.rfind('/') + 1);
+  remove_stale_temp_files(dir);
   char name[48];
-  std::snprintf(name, sizeof name, "-%d-%u", int(getpid()), temp_serial++);
-  temp.insert(temp.size() - 4, name);
+  std::snprintf(name, sizeof name, "%snew-%d-%u.tmp", TEMP_PREFIX, int(getpid()), temp_serial++);
+  std::string temp = dir + name;
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   int err = 0;
