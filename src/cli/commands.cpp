@@ -68,7 +68,8 @@ struct Request {
 
 static int run_read(const Request& r) {
   uint8_t image[IMAGE_SIZE];
-  if (choose_port(r.port) || read_radio(image, r.verify)) return 1;
+  choose_port(r.port);
+  if (read_radio(image, r.verify)) return 1;
   if (save_file(r.file, image)) {
     if (read_backup[0]) std::fprintf(stderr, "vrc38t: what was read is kept in %s\n", read_backup);
     return 2;
@@ -80,7 +81,8 @@ static int run_read(const Request& r) {
 static int run_write(const Request& r) {
   uint8_t image[IMAGE_SIZE];
   if (int e = load_file(r.file, image)) return e;
-  if (choose_port(r.port) || write_radio(image, r.force, !r.no_backup, !r.no_verify)) return 1;
+  choose_port(r.port);
+  if (write_radio(image, r.force, !r.no_backup, !r.no_verify)) return 1;
   std::printf("%s %s\n", r.no_verify ? "written (not verified):" : "written and verified:", r.file.c_str());
   return 0;
 }
@@ -88,7 +90,8 @@ static int run_write(const Request& r) {
 static int run_verify(const Request& r) {
   uint8_t file[IMAGE_SIZE], radio[IMAGE_SIZE];
   if (int e = load_file(r.file, file)) return e;
-  if (choose_port(r.port) || read_radio(radio, false)) return 1;
+  choose_port(r.port);
+  if (read_radio(radio, false)) return 1;
   int n = print_differences(stdout, file, "file", radio, "radio", RADIO_WRITE_END);
   if (n == 0) std::printf("the radio holds %s\n", r.file.c_str());
   return n == 0 ? 0 : 1;
@@ -105,9 +108,9 @@ static int run_show(const Request& r) {
     if (int e = load_file(r.file, g.model.image)) return e;
     std::string name = r.file.substr(r.file.rfind('/') + 1);
     std::snprintf(g.frame.data_file, sizeof g.frame.data_file, "%s", name.c_str());
-  } else if (choose_port(r.port) || read_radio(g.model.image, false)) {
-    return 1;
   } else {
+    choose_port(r.port);
+    if (read_radio(g.model.image, false)) return 1;
     std::snprintf(g.frame.data_file, sizeof g.frame.data_file, "(the radio)");
   }
   unpack_image();

@@ -18,30 +18,28 @@ struct Field {
   char name[48];
 };
 
+// A field's text as the screens show it, without its leading blanks; "none" when it is blank.
+void shown_or_none(const char* text, char* out, size_t size) {
+  while (*text == ' ') text++;
+  std::snprintf(out, size, "%s", *text ? text : "none");
+}
+
 void text_of(const Field& f, const uint8_t* image, char* out, size_t size) {
   const uint8_t* p = image + f.offset;
   switch (f.kind) {
     case FREQUENCY: {
       char text[FREQUENCY_TEXT_SIZE];
       format_bcd_frequency(p, text);
-      const char* t = text;
-      while (*t == ' ') t++;
-      std::snprintf(out, size, "%s", *t ? t : "none");
+      shown_or_none(text, out, size);
       return;
     }
     case TONE: {
       char text[TONE_TEXT_SIZE];
       format_tone_code(load_word(p), text);
-      const char* t = text;
-      while (*t == ' ') t++;
-      std::snprintf(out, size, "%s", *t ? t : "none");
+      shown_or_none(text, out, size);
       return;
     }
-    case STEP: {
-      const char* t = step_text(*p);
-      std::snprintf(out, size, "%s", *t == ' ' ? "none" : t);
-      return;
-    }
+    case STEP: shown_or_none(step_text(*p), out, size); return;
     case NUMBER:
       if (*p == ERASED)
         std::snprintf(out, size, "none");

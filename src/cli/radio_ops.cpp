@@ -24,7 +24,6 @@ void (*cli_report)(const char* what, uint16_t total, uint16_t done);
 
 static std::atomic<bool> interrupted;
 static void on_interrupt(int) { interrupted = true; }
-bool cli_interrupted() { return interrupted; }
 
 // The progress bar on stderr: blocks, percent and the time left, while a terminal is attached.
 static struct {
@@ -77,16 +76,15 @@ static void end_bar() {
 
 static const char* port_name() { return g.setup.com_port ? "COM2" : "COM1"; }
 
-int choose_port(const std::string& port) {
+void choose_port(const std::string& port) {
   settings_load();
-  if (port.empty()) return 0;
+  if (port.empty()) return;
   if (strcasecmp(port.c_str(), "COM1") == 0 || strcasecmp(port.c_str(), "COM2") == 0) {
     g.setup.com_port = uint8_t(port[3] - '1');
-    return 0;
+    return;
   }
   map_port(0, port.c_str());
   g.setup.com_port = 0;
-  return 0;
 }
 
 // Why a connect failed, in a line.

@@ -15,7 +15,7 @@ extern char read_backup[4200];  // the backup of the last read, "" when it could
 extern void (*cli_report)(const char* what, uint16_t total, uint16_t done);
 
 // The port of the settings file, or "COM1", "COM2" or a device path (which becomes COM1).
-int choose_port(const std::string& port);
+void choose_port(const std::string& port);
 // Reads the whole radio. verify: reads it again and re-reads each block that differs until two
 // reads agree (at most three times).
 int read_radio(uint8_t image[IMAGE_SIZE], bool verify);
@@ -23,5 +23,3 @@ int read_radio(uint8_t image[IMAGE_SIZE], bool verify);
 // model, or one whose model is not set, is written all the same). backup: the radio's contents
 // are saved first. verify: read back and compared.
 int write_radio(const uint8_t image[IMAGE_SIZE], bool force, bool backup, bool verify);
-// Set by Ctrl+C: the operation stops at the next block.
-bool cli_interrupted();

@@ -20,7 +20,6 @@ constexpr int CONFIRM_LAYER = LAYER_CHOICE;    // the confirmation dialog; 29 it
 // among them: it keeps a pair of layers no other screen uses.
 constexpr int SAVE_CONFIRM_LAYER = LAYER_SAVE_CHOICE;
 constexpr int64_t SAVE_SPACE = 1050;
-// The File menu's menu path code and the help topics of its items.
 
 static void draw_path_box(const char* path) {
   int n = PATH_LAYER + 1;

@@ -230,6 +230,13 @@ bool beneath(const std::string& real, const std::string& root) {
   return real.size() > root.size() && real.compare(0, root.size(), root) == 0 && real[root.size()] == '/';
 }
 
+// Whether the real path lies outside the directory of the drive the DOS path names (reached
+// through a link); a path without a drive has none to leave.
+bool leaves_drive(const char* dos, const std::string& real) {
+  const char* drive = std::isalpha(uint8_t(dos[0])) && dos[1] == ':' ? drive_dir(dos[0]) : nullptr;
+  return drive && !beneath(real, real_path(drive));
+}
+
 // A plain file the user may write: read-only (no write permission bit, as DOS marks a file
 // read-only, which binds root as well) or not ours to write is not.
 bool writable(const std::string& path, const struct stat& st) {
@@ -265,8 +272,7 @@ int write_target(const char* dos, std::string& host, struct stat& st) {
     errno = EINVAL;
     return -1;
   }
-  const char* drive = std::isalpha(uint8_t(dos[0])) && dos[1] == ':' ? drive_dir(dos[0]) : nullptr;
-  if (drive && !beneath(real, real_path(drive))) {
+  if (leaves_drive(dos, real)) {
     errno = EINVAL;
     return -1;
   }
@@ -554,9 +560,8 @@ int dos_delete(const char* path) {
     return -1;
   }
   // A read-only file is not deleted, and neither is one reached through a link out of the drive.
-  const char* drive = std::isalpha(uint8_t(path[0])) && path[1] == ':' ? drive_dir(path[0]) : nullptr;
   std::string dir = real_path(host.substr(0, host.rfind('/')));
-  if (!writable(host, st) || (drive && !beneath(dir + "/", real_path(drive)))) {
+  if (!writable(host, st) || leaves_drive(path, dir + "/")) {
     errno = EACCES;
     return -1;
   }
@@ -607,11 +612,11 @@ int host_replace_file(const char* path, const void* data, int count) {
 
 int host_create_file(const char* path, const void* data, int count) {
   std::string host = with_dir(path);
-  remove_stale_temp_files(host.substr(0, host.rfind('/') + 1));
-  std::string temp = host.substr(0, host.rfind('/') + 1) + ".vrc38t-new.tmp";
+  std::string dir = host.substr(0, host.rfind('/') + 1);
+  remove_stale_temp_files(dir);
   char name[48];
-  std::snprintf(name, sizeof name, "-%d-%u", int(getpid()), temp_serial++);
-  temp.insert(temp.size() - 4, name);
+  std::snprintf(name, sizeof name, "%snew-%d-%u.tmp", TEMP_PREFIX, int(getpid()), temp_serial++);
+  std::string temp = dir + name;
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   int err = 0;
