@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "editors/channel_table.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/term/renderer.hpp"
 #include "host/video.hpp"
 #include "model/frequency.hpp"

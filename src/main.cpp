@@ -9,7 +9,7 @@
 
 #include "cli/cli.hpp"
 #include "files/backup.hpp"
-#include "frame/program.hpp"
+#include "app/program.hpp"
 #include "host/config.hpp"
 #include "host/files.hpp"
 #include "host/options.hpp"

@@ -1,15 +1,15 @@
-#include "frame/program.hpp"
+#include "app/program.hpp"
 
 #include <cstdio>
 
 #include "editors/channel_table.hpp"
 #include "editors/clock_line.hpp"
-#include "frame/hooks.hpp"
-#include "frame/service_modes.hpp"
-#include "frame/settings.hpp"
-#include "frame/start_screen.hpp"
-#include "frame/state.hpp"
-#include "frame/wiring.hpp"
+#include "core/hooks.hpp"
+#include "app/service_modes.hpp"
+#include "setup/settings.hpp"
+#include "app/start_screen.hpp"
+#include "core/state.hpp"
+#include "app/wiring.hpp"
 #include "help/help_file.hpp"
 #include "host/equipment.hpp"
 #include "host/video.hpp"

@@ -1,10 +1,10 @@
-#include "frame/service_modes.hpp"
+#include "app/service_modes.hpp"
 
 #include <cstring>
 #include <strings.h>
 
 #include "files/data_file.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/files.hpp"
 
 // The service access code is a setting of the build.

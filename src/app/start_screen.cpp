@@ -1,8 +1,8 @@
-#include "frame/start_screen.hpp"
+#include "app/start_screen.hpp"
 
 #include <cstring>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "screen/layers.hpp"
 
 static const char about_line[] = "\xBA        VRC-38T  VERSION 1.00         \xBA";

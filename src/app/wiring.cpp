@@ -1,4 +1,4 @@
-#include "frame/wiring.hpp"
+#include "app/wiring.hpp"
 
 #include "editors/clock_line.hpp"
 #include "files/file_dialogs.hpp"

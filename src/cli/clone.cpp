@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "cli/radio_ops.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/clock.hpp"
 #include "link/protocol.hpp"
 #include "model/layout.hpp"

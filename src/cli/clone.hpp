@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/model_state.hpp"
+#include "core/model_state.hpp"
 
 // Writes the image to the radio on every port. While a terminal is attached (and not quiet) a
 // table on stderr shows each port's model, phase and percent; at the end one line a port with

@@ -11,7 +11,7 @@
 #include "cli/differences.hpp"
 #include "cli/radio_ops.hpp"
 #include "files/data_format.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/files.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"

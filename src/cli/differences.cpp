@@ -4,7 +4,7 @@
 
 #include "model/frequency.hpp"
 #include "model/layout.hpp"
-#include "model/model_state.hpp"
+#include "core/model_state.hpp"
 #include "model/tone.hpp"
 
 namespace {

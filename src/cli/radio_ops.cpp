@@ -10,8 +10,8 @@
 
 #include "cli/differences.hpp"
 #include "files/backup.hpp"
-#include "frame/settings.hpp"
-#include "frame/state.hpp"
+#include "setup/settings.hpp"
+#include "core/state.hpp"
 #include "host/clock.hpp"
 #include "host/serial.hpp"
 #include "link/protocol.hpp"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/model_state.hpp"
+#include "core/model_state.hpp"
 
 extern bool cli_quiet;          // no progress bar
 extern char read_backup[4200];  // the backup of the last read, "" when it could not be saved

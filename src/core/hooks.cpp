@@ -1,7 +1,7 @@
 // The tick counter over the time-of-day count, and the speaker.
-#include "frame/hooks.hpp"
+#include "core/hooks.hpp"
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/clock.hpp"
 #include "host/speaker.hpp"
 

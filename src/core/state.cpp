@@ -1,3 +1,3 @@
-#include "frame/state.hpp"
+#include "core/state.hpp"
 
 State g;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "editors/channel_edit.hpp"
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
 

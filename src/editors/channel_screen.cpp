@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "editors/channel_table.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "menus/menus.hpp"
 #include "model/frequency.hpp"
 #include "model/image.hpp"

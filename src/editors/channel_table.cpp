@@ -3,7 +3,7 @@
 
 #include "editors/channel_edit.hpp"
 #include "files/data_file.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
 #include "model/tone.hpp"

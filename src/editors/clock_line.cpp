@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/clock.hpp"
 #include "screen/layers.hpp"
 

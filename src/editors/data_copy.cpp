@@ -4,8 +4,8 @@
 
 #include "editors/channel_edit.hpp"
 #include "editors/channel_table.hpp"
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "model/layout.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"

@@ -1,6 +1,6 @@
 #include "editors/frequency_entries.hpp"
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/layout.hpp"
 
 bool entry_is_used(int k) {

@@ -3,7 +3,7 @@
 
 #include "editors/channel_edit.hpp"
 #include "editors/frequency_entries.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/frequency.hpp"
 #include "model/layout.hpp"
 #include "screen/keys.hpp"

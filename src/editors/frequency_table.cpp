@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "editors/frequency_entries.hpp"
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "model/frequency.hpp"
 #include "model/layout.hpp"
 #include "screen/boxes.hpp"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/layout.hpp"
 #include "screen/help_context.hpp"
 #include "screen/keys.hpp"

@@ -8,8 +8,8 @@
 
 #include "editors/channel_table.hpp"
 #include "model/model_code.hpp"
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
 #include "screen/boxes.hpp"

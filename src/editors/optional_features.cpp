@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
 #include "model/model_code.hpp"

@@ -1,9 +1,9 @@
-#include "model/pick_list.hpp"
+#include "editors/pick_list.hpp"
 
 #include <cstdio>
 #include <cstring>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/tone.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"

@@ -1,7 +1,7 @@
 // The signalling pick: the Signalling Table window as a list to choose a channel's code from.
 #include "editors/channel_edit.hpp"
 #include "editors/signalling_window.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/layout.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"

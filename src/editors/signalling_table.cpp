@@ -6,9 +6,9 @@
 
 #include "editors/channel_table.hpp"
 #include "editors/signalling_window.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/layout.hpp"
-#include "model/pick_list.hpp"
+#include "editors/pick_list.hpp"
 #include "model/tone.hpp"
 #include "screen/boxes.hpp"
 #include "screen/help_context.hpp"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/layout.hpp"
 #include "model/tone.hpp"
 #include "screen/keys.hpp"

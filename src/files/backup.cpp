@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files/data_format.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/clock.hpp"
 #include "host/files.hpp"
 #include "screen/boxes.hpp"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/files.hpp"
 #include "model/image.hpp"
 #include "screen/boxes.hpp"

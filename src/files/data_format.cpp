@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "model/model_state.hpp"
+#include "core/model_state.hpp"
 
 static const char MAGIC[] = "VRC38T";
 static const char VERSION[] = "V0100";

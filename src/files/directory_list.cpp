@@ -4,7 +4,7 @@
 
 #include "files/data_file.hpp"
 #include "files/file_dialogs.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/files.hpp"
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"

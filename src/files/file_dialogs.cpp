@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "files/data_file.hpp"
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"

@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 
 #define PAGE(name, page) \
   { name, HELP_PAGE, page }

@@ -1,6 +1,6 @@
 // Reading the help file of the help path into the help buffer.
 #include "files/data_file.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "help/help_file.hpp"
 #include "host/files.hpp"
 #include "screen/boxes.hpp"

@@ -2,7 +2,7 @@
 // and the lines of a page. Nothing here touches a file or the screen.
 #include <cstring>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "help/help_file.hpp"
 
 constexpr uint8_t CTRL_Z = 0x1A;

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "help/help_file.hpp"
 #include "help/help_index.hpp"
 #include "print/print.hpp"

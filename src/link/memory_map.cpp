@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/image.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "link/serial_link.hpp"
 #include "link/trace.hpp"
 #include "model/layout.hpp"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "link/protocol.hpp"
 #include "link/serial_link.hpp"
 #include "model/image.hpp"

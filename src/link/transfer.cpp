@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "files/backup.hpp"
-#include "frame/hooks.hpp"
+#include "core/hooks.hpp"
 #include "host/keyboard.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "link/protocol.hpp"
 #include "link/serial_link.hpp"
 #include "model/image.hpp"

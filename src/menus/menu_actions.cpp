@@ -1,8 +1,8 @@
 #include "menus/menu_actions.hpp"
 
 #include "files/file_dialogs.hpp"
-#include "frame/start_screen.hpp"
-#include "frame/state.hpp"
+#include "app/start_screen.hpp"
+#include "core/state.hpp"
 #include "print/print.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"

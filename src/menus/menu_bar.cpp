@@ -1,7 +1,7 @@
 // The menu bar and the pull-down loop shared by all six pull-downs.
 #include "menus/menus.hpp"
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "menus/pulldowns.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"

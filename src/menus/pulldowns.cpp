@@ -6,7 +6,7 @@
 #include "editors/optional_features.hpp"
 #include "editors/signalling_table.hpp"
 #include "files/file_dialogs.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "link/memory_map.hpp"
 #include "link/transfer.hpp"
 #include "menus/menu_actions.hpp"

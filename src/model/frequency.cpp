@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
 #include "model/number.hpp"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/layout.hpp"
 #include "model/model_code.hpp"
 

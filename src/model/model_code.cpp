@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/layout.hpp"
 
 // The model table: code and name by model index; the third row is no known model.

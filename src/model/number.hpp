@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "frame/hooks.hpp"
+#include "core/hooks.hpp"
 
 // Text that is no number reads as 0.
 inline double read_number(const char* text) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/clock.hpp"
 #include "host/printer.hpp"
 #include "print/print.hpp"

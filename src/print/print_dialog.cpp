@@ -1,7 +1,7 @@
 // The print dialog: the question, the printer check with its retries, the report and the notice
 // that it is printed.
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "host/printer.hpp"
 #include "print/print.hpp"
 #include "screen/boxes.hpp"

@@ -6,7 +6,7 @@
 #include "editors/optional_features.hpp"
 #include "model/model_code.hpp"
 #include "editors/signalling_window.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/layout.hpp"
 #include "model/tone.hpp"
 #include "print/print.hpp"

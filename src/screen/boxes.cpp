@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "screen/help_context.hpp"

@@ -1,5 +1,5 @@
 // The global hot keys F1, F3, F4 and F5, carried out at the end of every read_key.
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "screen/help_context.hpp"

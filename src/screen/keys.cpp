@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/keyboard.hpp"
 #include "host/video.hpp"
 #include "screen/layers.hpp"

@@ -72,7 +72,7 @@ constexpr int INPUT_FILENAME = 4;  // file-name characters
 constexpr int INPUT_PATH = 5;      // any printable character
 constexpr int INPUT_TONE = 6;      // ST tone or DST code
 
-// What the key reader calls in higher layers, wired by the frame at start-up (see frame/wiring.cpp);
+// What the key reader calls in higher layers, wired by the program at start-up (see app/wiring.cpp);
 // an action left null does nothing.
 struct KeyHooks {
   void (*help)();               // F1: the help for the current help context

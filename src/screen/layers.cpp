@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "host/console.hpp"
 #include "host/video.hpp"
 #include "screen/keys.hpp"

@@ -1,8 +1,8 @@
 // The line editor: the one-line input field of every dialog that takes typed text.
 #include <cstring>
 
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "screen/help_context.hpp"

@@ -2,8 +2,8 @@
 // preview over the main screen.
 #include <cstring>
 
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "menus/menus.hpp"
 #include "menus/pulldowns.hpp"
 #include "screen/help_context.hpp"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/equipment.hpp"
 
 // By colour role (slot of the colour table).

@@ -1,7 +1,7 @@
 #include "setup/exit.hpp"
 
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "host/shell.hpp"
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "files/file_dialogs.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "screen/boxes.hpp"
 #include "screen/help_context.hpp"
 #include "screen/keys.hpp"

@@ -1,5 +1,5 @@
 // The COM port dialog.
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "screen/boxes.hpp"
 #include "screen/help_context.hpp"
 #include "screen/keys.hpp"

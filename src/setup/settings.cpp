@@ -1,9 +1,9 @@
-#include "frame/settings.hpp"
+#include "setup/settings.hpp"
 
 #include <cstring>
 
 #include "files/data_file.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/files.hpp"
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"

@@ -2,8 +2,8 @@
 // data, then the screen; every link failure offers a retry with a fresh link.
 #include <cstdint>
 
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "link/protocol.hpp"
 #include "link/serial_link.hpp"
 #include "link/test_requests.hpp"

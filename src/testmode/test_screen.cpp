@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "link/test_requests.hpp"
 #include "model/frequency.hpp"
 #include "model/image.hpp"

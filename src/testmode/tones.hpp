@@ -2,7 +2,7 @@
 // The tones the test mode puts on the radio, by signalling number, and their two tone bytes.
 #include <cstdint>
 
-#include "testmode/test_state.hpp"
+#include "core/test_state.hpp"
 
 // 0.0 (no tone), then the 38 standard CTCSS tones in ascending order, in Hz.
 extern const float tone_table[TONE_TABLE_SIZE];

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "link/test_requests.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"

@@ -2,7 +2,7 @@
 // the radio transmits in most of the items.
 #include <cstdint>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "link/test_requests.hpp"
 #include "screen/boxes.hpp"
 #include "screen/help_context.hpp"

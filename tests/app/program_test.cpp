@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.hpp"
-#include "frame/state.hpp"
+#include "app/program.hpp"
+#include "core/state.hpp"
 #include "screen/keys.hpp"
 #include "support/harness.hpp"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/service_modes.hpp"
-#include "frame/state.hpp"
+#include "app/service_modes.hpp"
+#include "core/state.hpp"
 #include "support/harness.hpp"
 
 using namespace harness;

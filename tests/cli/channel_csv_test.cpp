@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/channel_csv.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
 #include "radio_sim.hpp"

@@ -1,6 +1,6 @@
 // The tick counter and the speaker.
-#include "frame/hooks.hpp"
-#include "frame/state.hpp"
+#include "core/hooks.hpp"
+#include "core/state.hpp"
 #include "support/harness.hpp"
 
 using namespace harness;

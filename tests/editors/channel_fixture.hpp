@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editors/channel_table.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/layout.hpp"
 #include "screen/layers.hpp"
 #include "support/harness.hpp"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/state.hpp"
-#include "model/pick_list.hpp"
+#include "core/state.hpp"
+#include "editors/pick_list.hpp"
 #include "model/tone.hpp"
 #include "screen/keys.hpp"
 #include "support/harness.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "files/data_file.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "setup/colours.hpp"
 #include "support/harness.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "files/files_fixture.hpp"
-#include "frame/program.hpp"
+#include "app/program.hpp"
 #include "model/layout.hpp"
 #include "screen/keys.hpp"
 

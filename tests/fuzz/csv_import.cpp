@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cli/channel_csv.hpp"
-#include "frame/hooks.hpp"
+#include "core/hooks.hpp"
 #include "model/layout.hpp"
-#include "model/model_state.hpp"
+#include "core/model_state.hpp"
 
 // The clamps beep; no speaker here.
 void beep(int) {}

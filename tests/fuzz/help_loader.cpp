@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "help/help_file.hpp"
 
 static void require(bool ok) {

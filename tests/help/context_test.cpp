@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.hpp"
+#include "app/program.hpp"
 #include "help/help_fixture.hpp"
 #include "host/config.hpp"
 

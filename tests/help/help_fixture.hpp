@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings.hpp"
-#include "frame/state.hpp"
+#include "setup/settings.hpp"
+#include "core/state.hpp"
 #include "help/help_file.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"

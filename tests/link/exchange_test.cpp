@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/clock.hpp"
 #include "link/transfer.hpp"
 #include "link/serial_link.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/data_file.hpp"
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/video.hpp"
 #include "link/memory_map.hpp"
 #include "menus/menus.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "host/video.hpp"
 #include "link/transfer.hpp"
 #include "model/image.hpp"

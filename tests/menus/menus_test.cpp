@@ -1,7 +1,7 @@
 // The menu bar and its pull-downs, read off the screen.
 #include <string>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "menus/menus.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"

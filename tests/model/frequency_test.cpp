@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/frequency.hpp"
 #include "model/image.hpp"
 #include "support/harness.hpp"

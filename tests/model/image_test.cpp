@@ -1,7 +1,7 @@
 // The radio image and the edit data: defaults, the mirror-flag scan, pack and unpack.
 #include <cstring>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
 #include "support/harness.hpp"

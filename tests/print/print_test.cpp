@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "frame/program.hpp"
-#include "frame/state.hpp"
+#include "app/program.hpp"
+#include "core/state.hpp"
 #include "host/printer.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"

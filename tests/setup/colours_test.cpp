@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "setup/colours.hpp"
 #include "support/harness.hpp"
 

@@ -1,7 +1,7 @@
 // "Return to Dos !" and the shell escape.
 #include <string>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "setup/colours.hpp"

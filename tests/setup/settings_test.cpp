@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "frame/settings.hpp"
-#include "frame/state.hpp"
+#include "setup/settings.hpp"
+#include "core/state.hpp"
 #include "host/files.hpp"
 #include "setup/colours.hpp"
 #include "support/harness.hpp"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.hpp"
-#include "frame/state.hpp"
+#include "app/program.hpp"
+#include "core/state.hpp"
 #include "menus/pulldowns.hpp"
 #include "screen/keys.hpp"
 #include "setup/colours.hpp"

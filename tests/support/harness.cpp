@@ -17,8 +17,8 @@
 #include <sstream>
 #include <thread>
 
-#include "frame/state.hpp"
-#include "frame/wiring.hpp"
+#include "core/state.hpp"
+#include "app/wiring.hpp"
 #include "host/files.hpp"
 #include "support/headless.hpp"
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "frame/state.hpp"
+#include "core/state.hpp"
 #include "model/frequency.hpp"
 #include "model/image.hpp"
 #include "screen/keys.hpp"
