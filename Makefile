@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper over CMake: `make run` starts the program on its simulated radio,
 # `make test` builds everything with the sanitizers and runs every test, `make deb` makes the
 # Debian package in build/deb, `make install` installs the build of `make build` (PREFIX=DIR

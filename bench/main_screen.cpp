@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal output of the main screen: the bytes the renderer sends when the cursor moves one
 // channel down (or back up) on a full channel table, against a full repaint of the screen.
 #include <benchmark/benchmark.h>

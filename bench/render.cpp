@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer on synthetic pages: bytes written per frame (counter bytes_per_frame) and time
 // per frame for one changed cell, a highlighted row moving down a list, and a full repaint.
 #include <benchmark/benchmark.h>

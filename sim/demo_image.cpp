@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo radio's EEPROM: what `vrc38t --demo` finds in its simulated radio (data/demo.eep).
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated radio's EEPROM kept in a file of its 1024 bytes.
 #include <cerrno>
 #include <cstdio>

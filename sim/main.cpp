@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ht880-sim: a simulated HT-880 radio on a pseudo-terminal or a serial device.
 #include <atomic>
 #include <cerrno>

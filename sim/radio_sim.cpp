@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated radio's request parser and answer queue.
 #include "radio_sim.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated radio on a real line: bytes in with their arrival times, answers out at theirs.
 #include "serve.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Serving the simulated radio on a pseudo-terminal or a serial device, on the real clock.
 #include <atomic>

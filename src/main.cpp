@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vrc38t: the host options and configuration, the drives and the terminal; then the program.
 #include <cerrno>
 #include <cstdio>

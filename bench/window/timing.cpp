@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window front end's timings on a private Xvfb: from a key event (XTest, as a keyboard makes
 // it) to the present of the frame it changes, read back from the window's pixels; and the CPU
 // the program uses while it waits for a key on the main screen (its clock ticking).

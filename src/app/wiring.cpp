@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/wiring.hpp"
 
 #include "editors/clock_line.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 15 channels as CSV, in the columns of the generic channel list that spreadsheets and other
 // radio programmers read and write:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line: read, write, verify, show and diff run the radio exchanges of the screens
 // without the full screen. Results go to stdout, messages and progress to stderr; the exit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One data file to many radios at once: a process for each port (the program's state is one
 // block, so each radio gets a program of its own), each with the backup, the write and the

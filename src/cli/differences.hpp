@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The differences between two images, as fields a person reads ("channel 3 receive: file
 // 462.56250, radio 462.55000"), with raw addresses for the bytes no field names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/radio_ops.hpp"
 
 #include <unistd.h>

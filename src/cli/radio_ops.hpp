@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line's radio operations, on the exchanges the screens use: the same bytes on the
 // wire, the same silence limits. Each opens the link, does its work and closes it; each returns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tick counter over the time-of-day count, and the speaker.
 #include "core/hooks.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one state block of the program. Each subsystem declares the fields it owns in its own
 // header; State aggregates them. It is plain data: `g = State{}` gives a fresh program.

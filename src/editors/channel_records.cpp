@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delete, insert and copy of channels. They work on the radio image between a pack and an
 // unpack, and move the first 15 bytes of a record with the channel's three per-channel bytes
 // (frequency entry number, decode and encode signalling numbers); byte 15 stays where it is.

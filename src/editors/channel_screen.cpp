@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the main screen: frame, heading, status rows and channel rows.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen's loop: the cursor, the three column handlers, and the channel commands.
 #include "editors/channel_table.hpp"
 

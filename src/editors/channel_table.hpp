@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The channel table: the main screen with the radio's 15 channels.
 #include <cstdint>

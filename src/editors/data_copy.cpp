@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Data Copy dialog: copies the current channel to the channel numbers the user names.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frequency pick list: the used entries of the RF frequency table and "Off".
 #include <cstring>
 

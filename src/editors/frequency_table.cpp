@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RF Frequency Table editor. The cursor stands on a frequency or a step column of the left
 // half (entries 1..8) or the right half (entries 9..15); frequencies are typed, steps chosen with
 // Space or F2 and stored with Enter, which rounds the frequency to the new step.

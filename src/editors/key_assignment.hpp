@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Key Assignment dialog: the function of the radio's Moni key.
 

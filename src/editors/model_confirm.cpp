@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Model Confirm dialog. Outside the extended edit mode it only shows the model and the
 // destination; in it, Space or F2 switches the model and the destination is typed. A change
 // clears all data and sets the defaults for the new model and destination, once confirmed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Optional Feature dialog: time-out timer with its rekey and reset times, squelch level,
 // beep tone, battery save, busy channel lockout and self-programming.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signalling pick: the Signalling Table window as a list to choose a channel's code from.
 #include "editors/channel_edit.hpp"
 #include "editors/signalling_window.hpp"

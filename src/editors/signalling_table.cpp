@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Signalling Table editor: each entry's code typed with the tone-code line editor or picked
 // from the ST/DST list; the channels that use an entry follow it at once.
 #include "editors/signalling_table.hpp"

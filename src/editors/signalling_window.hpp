@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Signalling Table window: the 38 entries of the signalling table in five columns.
 // Cursors are entry indexes 0..37 (entry numbers 1..38).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A backup of every read: the image read, saved as a new data file with a DOS 8.3 name that sorts
 // by time (YYMMDDnn.DAT, nn counting 00..ZZ within the day) and never replaces another, in

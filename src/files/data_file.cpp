@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data files: paths and names, load, save and delete.
 #include "files/data_file.hpp"
 

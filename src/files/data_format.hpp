@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bytes of a data file: a 50-byte header ("VRC38T", 0xFF filler, "V0100") and the 1024-byte
 // radio image. The screens' load and save and the command line share them.

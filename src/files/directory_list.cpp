@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory window: the data files of the data path, ten visible, to pick one from.
 #include <cstdlib>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks that guard the file dialogs: drive and path, drive B, free space.
 #include <cctype>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialogs: Drive & Path input, Save As name input, confirmation, and the File menu's items.
 #include "files/file_dialogs.hpp"
 

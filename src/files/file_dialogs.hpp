@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file dialogs: Drive & Path input, directory list, Save As name input, the confirmation
 // with its over-write warning, and the disk checks that guard them.

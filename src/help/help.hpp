@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help viewer: F1 anywhere, and the Help menu's General help and Keyboard help.
 

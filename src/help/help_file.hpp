@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help file: reading it in text mode into the help buffer, cutting it into pages, and the
 // lines of a page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The index lists of the help, their titles and entries as they stand.
 #include "help/help_index.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The index tree of the help: the index lists by menu path code, the page or list each entry
 // leads to, and the steps down and up the tree. The one table that maps a help context (menu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the help file of the help path into the help buffer.
 #include "files/data_file.hpp"
 #include "core/state.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help file as the loader sees it: text-mode reading into the help buffer, the page table,
 // and the lines of a page. Nothing here touches a file or the screen.
 #include <cstring>

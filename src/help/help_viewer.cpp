@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help windows: the full-screen viewer, the topic window and the index window.
 #include "help/help.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Time: the PC's time-of-day count and the local date and time.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host configuration: the host directories of the drives, the devices of the COM ports,
 // where printing goes and the display. Read once at start, before the terminal is touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BIOS teletype, shared by the backends.
 #include "host/console.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Teletype output at the cursor, outside the screen layers (as DOS prints plain text).
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The equipment word, shared by the backends.
 #include "host/equipment.hpp"
 

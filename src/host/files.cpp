@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS-style files on drives mapped to host directories: path resolution, the critical-error
 // code, handles, atomic replacement and directory search.
 #include "host/files.hpp"

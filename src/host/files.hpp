@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DOS-style file access on drives mapped to host directories.
 // Paths are DOS paths: "A:\VRC38T\DATA\X.DAT" (a drive letter and a colon alone, or with a

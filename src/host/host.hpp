@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host layer: the only code that knows it runs on Linux. The subsystems reach the machine
 // only through these calls; the host never calls them back.

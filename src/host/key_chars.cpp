@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printable characters and Alt combinations as a PC keyboard (US layout) gives them.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard as a PC BIOS gives it: keys as scan code and character, and the shift flags.
 #include <cstdint>

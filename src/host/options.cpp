@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host options of the command line, with CLI11.
 #include "host/options.hpp"
 

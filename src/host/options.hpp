@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host options of the command line. They are taken out first; what is left (the service
 // keywords "memmap" and "fmake") goes to the program in its order.

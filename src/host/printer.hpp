@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printer. Each report is one job: its bytes are put, then the job is ended, which sends it
 // and reports whether it was printed. The bytes reach the printer unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial line to the radio. COM1 and COM2 stand for host serial devices; one line is open
 // at a time, for one radio operation.

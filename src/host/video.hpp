@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text page: 80x25 cells of character (CP437) and attribute, as a PC's video memory holds them.
 #include <cstdint>

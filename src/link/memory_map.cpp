@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory map editor: the 1024 bytes of the radio image on a grid of 16 rows of 16 bytes,
 // addresses growing upwards, and byte entry in hexadecimal. It never talks to the radio.
 #include "link/memory_map.hpp"

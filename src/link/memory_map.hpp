@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memory map editor: the radio image as a hexadecimal grid, any byte overwritten in place.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchanges with the radio and the check of its type.
 #include "link/protocol.hpp"
 

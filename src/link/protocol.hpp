@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The programming protocol's exchanges with the radio: finding it and its type, programming mode,
 // block reads and writes, the whole image, the maker word and the EEPROM clear. No screen: results

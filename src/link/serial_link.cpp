@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial link: the line of the host layer with the receive ring and the time-outs.
 #include "link/serial_link.hpp"
 

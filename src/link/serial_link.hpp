@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial link to the radio: one line at 9600 bit/s 8N2 for one radio operation, a receive
 // ring, silence limits counted in ticks. Every send drops what was received before it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test and tuning requests, on the exchange rules of the programming protocol: separate
 // sends, the short silence limit unless stated, an acknowledge ending each request.
 #include "link/test_requests.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exchanges of the test mode and the tuning mode: the radio on a frequency table entry with a
 // tone, its transmitter, its test state, and its alignment values. No screen: each returns 0, or 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial trace (--trace FILE), for bug reports: the open, the line settings and the close of
 // the port, and every byte sent (>) and received (<) with its time since the port was opened, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screens of the radio operations: reading and writing the whole radio with the progress
 // window and the Check connection question, and clearing the radio's EEPROM.
 #include "link/transfer.hpp"

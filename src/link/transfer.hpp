@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screens of the radio operations, on the exchanges of link/protocol.hpp.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the items of the pull-downs do, where it is more than a call of the screen they open.
 

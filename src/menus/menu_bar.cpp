@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar and the pull-down loop shared by all six pull-downs.
 #include "menus/menus.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The six pull-downs as data: where each box stands, its items, hot letters and help context.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The radio image and the edit data: moving data between them, the defaults, empty frequencies.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The byte layout of the radio's 1024-byte EEPROM, shared by the radio image and the edit data.
 // All 16-bit words are little-endian. Bytes not named here are carried unchanged.

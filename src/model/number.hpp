@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Typed numbers: read as the C library reads them, and held to their limits.
 #include <cmath>

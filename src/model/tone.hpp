@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ST/DST tone codes as text and back, and the fixed lists of ST tones and DST codes.
 #include <cstdint>

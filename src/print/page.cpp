@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces every report is made of: lines of text, line and page ends, the page header with
 // its date line, and the section titles.
 #include <cstdio>

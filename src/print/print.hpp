@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing: the edit data, the tuning data and a help page as plain text reports, and the print
 // dialog around them. Lines end with LF CR, pages with FF.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print dialog: the question, the printer check with its retries, the report and the notice
 // that it is printed.
 #include "core/hooks.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three reports: the edit data, the tuning data and a help page.
 #include <cstdio>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes and the Ok/Cancel and Retry/Cancel choice dialogs, centred on the screen.
 #include <cstdio>
 #include "screen/boxes.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the user is, for F1: every menu and screen sets the menu path code (the menu or window,
 // and through it the help's index list) and the help topic (the help page) before it reads a key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The global hot keys F1, F3, F4 and F5, carried out at the end of every read_key.
 #include "core/state.hpp"
 #include "screen/keys.hpp"

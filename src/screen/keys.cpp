@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key reader: command codes, modifier taps, waiting, the status row and the cursor.
 #include "screen/keys.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The key reader: command codes, global hot keys, status row, cursor, and the line editor.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen layers in use, in one place so that no two screens that can be open together share
 // one. A pop-up keeps the screen behind it in its layer n and redraws itself in n + 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen layers and the drawing calls into them.
 #include "screen/layers.hpp"
 

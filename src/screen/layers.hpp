@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Screen layers: numbered 4010-byte off-screen copies of the text page, and the drawing calls.
 // Every drawing call checks that its layer is held and that it stays inside the layer, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line editor: the one-line input field of every dialog that takes typed text.
 #include <cstring>
 

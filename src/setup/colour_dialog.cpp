@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display colour dialogs: the Color / Black & White choice and the colour dialog with its
 // preview over the main screen.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The COM port dialog.
 #include "core/state.hpp"
 #include "screen/boxes.hpp"

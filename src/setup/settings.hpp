@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings fields and the settings file "VRC38T.BK" in the current directory (on the host,
 // the configuration directory).

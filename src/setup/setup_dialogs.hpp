@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Setup menu's dialogs: the COM port, the display colours and the help path. Each leaves the
 // command code CMD_ESC when the program is to go back to the main screen, another code (CMD_ALT_TAP)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The way into the test mode: the link of the test kind, the radio's frequency table and tuning
 // data, then the screen; every link failure offers a retry with a fresh link.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test mode and the tuning mode: the connected radio on a test frequency with a tone, its
 // transmitter switched, and its seven alignment values tuned, all inside one link.

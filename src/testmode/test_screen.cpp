@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test mode window: the radio on a frequency table entry (shown as its channel number) with
 // an ST tone, its transmitter switched with Space or F2, and F10 into the tuning mode.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tones the test mode puts on the radio, by signalling number, and their two tone bytes.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One tuning item: its value as a coarse and a fine bar, every step sent to the radio at once;
 // Enter keeps the value, Esc and Alt put the starting value back.
 #include <cstdint>

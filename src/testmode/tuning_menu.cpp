@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tuning mode menu: the seven tuning items and the tuning data print, with the caution that
 // the radio transmits in most of the items.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a whole on the headless host: start-up, start screen, main loop, shutdown.
 #include <filesystem>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service modes: the keywords on the command line and the key file that confirms them.
 #include <cstring>
 #include <filesystem>

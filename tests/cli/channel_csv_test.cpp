@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channels as CSV: export, import over a base data file, and their round trips.
 #include <cstring>
 #include <string>

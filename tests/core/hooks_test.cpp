@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tick counter and the speaker.
 #include "core/hooks.hpp"
 #include "core/state.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line against ht880-sim on a real pseudo-terminal: read, write, verify and diff,
 // backups, the serial trace, and what it says of bad input.
 #include <fcntl.h>

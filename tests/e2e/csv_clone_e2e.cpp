@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's channel lists and clone: the real vrc38t, without a terminal or in one, with
 // radios of ht880-sim on real pseudo-terminals.
 #include <algorithm>

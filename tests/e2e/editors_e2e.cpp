@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editors of the extended edit mode in a real terminal: a frequency typed into the RF
 // frequency table, picked for channel 1, its signalling entry changed, saved and loaded back.
 #include <string>

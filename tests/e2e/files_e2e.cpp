@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data files in a real terminal: F4 saves into the default drive A:, Load brings a file back.
 #include <fstream>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in a pseudo-terminal: the start screen, leaving with F3, a shell that cannot start.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help in a real terminal, from the help file the program installs into drive A:.
 #include <cstdio>
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as installed: cmake --install into a temporary prefix, the Debian package
 // unpacked into a temporary root, and the manual pages.
 #include <unistd.h>

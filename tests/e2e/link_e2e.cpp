@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radio link in a real terminal: vrc38t reads and writes a radio that ht880-sim serves on a
 // real pseudo-terminal.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vrc38t --list-ports on a machine that umockdev makes up (its /sys and /dev from a description
 // in tests/e2e/ports), and on this one. The listing code is the real one, libserialport included.
 #include <grp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing in a real terminal: F5 on the main screen to a file and to a private CUPS server.
 #include <ctime>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end-to-end harness: forkpty, libvterm, and the terminal's side of the conversation.
 #include "e2e/pty_terminal.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The end-to-end harness: a real program in a pseudo-terminal, its output decoded by libvterm
 // into a screen the test reads, keys sent as a terminal sends them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Setup menu's colours in a real terminal: a colour changed in the colour dialog is kept in
 // the settings file and draws the main screen at the next start; a monochrome display refuses it.
 #include <string>

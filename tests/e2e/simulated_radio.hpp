@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ht880-sim on a new pseudo-terminal, with its EEPROM and its report in files of a temporary
 // directory; and the real vrc38t run as a command (no terminal), its output and status taken.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in a real terminal: keys from legacy and kitty terminals, the terminal restored
 // on every way out, resizing, colours, and the shell escape.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main screen on the headless host: known colours, the start-up file name, and helpers that
 // put channels and frequency table entries into the edit data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delete (Shift+F10), insert (Shift+F9) and Data Copy (Shift+F3) on an image in which every
 // byte has its own value: the moved channels carry their first 15 bytes and their three
 // per-channel bytes, and nothing else changes.

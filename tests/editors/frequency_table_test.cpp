@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RF Frequency Table editor: typed frequencies with their rounding, the steps, the clears,
 // the refused texts and the cursor.
 #include <cstring>

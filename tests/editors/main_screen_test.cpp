@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen as the user sees it: every row after start-up, the heading fields, the
 // status rows by column and channel state with their Shift texts, the clock, and the cursor.
 #include <string>

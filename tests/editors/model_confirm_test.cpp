@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Model Confirm dialog: what it shows, and what leaving it does with and without a change
 // of model or destination.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ST/DST pick list window, driven by keys through the headless harness.
 #include <cstring>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frequency pick list of the Receive column and the signalling pick of the Dec column.
 #include <string>
 

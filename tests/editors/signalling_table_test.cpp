@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Signalling Table editor: typing and picking codes, the channels that follow an entry,
 // the refused texts and the cursor.
 #include <cstring>

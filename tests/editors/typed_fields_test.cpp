@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every field the user types into takes any key: whatever was typed, the edit data holds a valid
 // value in the field and nothing else has changed.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data files: names and paths, load, save and delete with their results and messages.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialogs driven with keys: Load, Delete, Save (F4) and Save As.
 #include <cstring>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory window: reading, sorting, the 400-name limit and the moving keys.
 #include <dirent.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive-and-path check and the free-space check, with their messages.
 #include <cerrno>
 #include <cstring>

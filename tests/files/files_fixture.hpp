@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh program with the colours, the default data path on drive A: and its directory.
 #include <cstring>

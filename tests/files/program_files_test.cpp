@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data files in the whole program: the File menu and F4 from the main screen.
 #include <cstring>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: any text as the CSV of `vrc38t import` is either refused with its reasons, each
 // naming a line of the text, or gives an image whose channels export and import again to the same
 // image; it never crashes, whatever the bytes.

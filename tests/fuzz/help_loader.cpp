@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: any help file, of up to 64000 bytes and longer, read in pieces of any size as the
 // loader reads it, goes into the help buffer and its page table without a crash, and every page,
 // title and line the windows ask for stays inside the buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: any bytes from a terminal, cut into reads anywhere, with the Esc wait running out
 // between them, go through the key decoder and the keyboard buffer without a crash, and every
 // event stays within what a PC keyboard can give.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The harness and the headless host: programs on their own thread, settled by the test.
 #include "support/harness.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // F1 on every screen of the program, run whole on the headless host with the help file that
 // comes with it: each screen's menu path code and help topic open their page or index list.
 #include <filesystem>

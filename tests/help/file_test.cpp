@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help file: reading it in text mode, cutting it into pages, the failures of the loading,
 // and the help file that comes with the program.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help on the headless host: known colours, a help file written into the help path, and a
 // screen of dots that sets its help context and reads keys, as every screen does.

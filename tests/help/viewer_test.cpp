@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help windows on the headless host: the full-screen viewer, the topic window, the index
 // window and the steps through the index tree.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key decoder: what terminals send, and the PC keys and shift flags it makes of them.
 #include "host/term/key_decoder.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer: pages drawn through it into libvterm (a terminal emulator) come out cell for
 // cell as the page holds them, and a small change costs a handful of bytes.
 #include "host/term/renderer.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host configuration file and the default drive.
 #include "host/config.hpp"
 

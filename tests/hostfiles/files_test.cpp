@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DOS-style file host over real temporary directories.
 #include "host/files.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer's destinations for real: a private CUPS server and files.
 #include "host/posix/print_queue.hpp"
 

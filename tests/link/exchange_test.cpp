@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial link and the protocol exchanges, byte by byte against the simulated radio on the
 // virtual clock.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory map editor as the user meets it: the grid read off the screen, typing, moving,
 // scrolling, and what reaches the edit data.
 #include <cstdio>

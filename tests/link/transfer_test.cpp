@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading, writing and clearing the radio as the user meets it: dialogs, progress window, retry.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frequencies: BCD to text, clamping a typed frequency, rounding to the channel step.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radio image and the edit data: defaults, the mirror-flag scan, pack and unpack.
 #include <cstring>
 

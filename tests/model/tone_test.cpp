@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tone codes: text forms both ways, the ST and DST lists and the pick table.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The radio of the printing tests, made from an image that holds the defaults: a VHF model for
 // "US", four channels used (1, 2, 4 and 15), signalling entry 5 empty, 20 and 38 changed, a

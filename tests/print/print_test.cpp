@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed reports byte for byte, and the print dialog driven with keys.
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes and the two choice dialogs: layouts, keys, and what stays on the screen.
 #include "screen/boxes.hpp"
 #include "screen/layers.hpp"

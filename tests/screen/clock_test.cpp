@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date-and-time field on row 23, kept current by the key reader's wait.
 #include "editors/clock_line.hpp"
 #include "screen/layers.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key reader: command codes, modifier taps, Ctrl held, hot keys, waiting and the status row.
 #include "host/keyboard.hpp"
 #include "screen/layers.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen layers: misuse reports, the drawing calls and their cells.
 #include <cstring>
 

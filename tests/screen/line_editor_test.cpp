@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line editor: which keys enter the field, the editing keys, the input types' rules.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fixture for the screen toolkit's tests: known colours, and a key reader loop whose codes
 // the test reads back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour model: defaults, the Black & White set, the colour table, the COM2 check.
 #include <cstring>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file "VRC38T.BK": load, save, and the colour mode it brings.
 #include <sys/stat.h>
 

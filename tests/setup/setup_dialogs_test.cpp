@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Setup menu's dialogs, run in the whole program from the menu bar: the COM port, the display
 // colours with their preview over the main screen, and the help path.
 #include <filesystem>

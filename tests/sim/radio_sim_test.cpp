@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated radio: what it answers, when, and its faults; its EEPROM file; the demo image.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated radio served on a real pseudo-terminal, on the real clock.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The harness: runs the program on its own thread against the headless host and drives it.
 #include "support/harness.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless backend of the host layer: a page in memory, a key queue, a virtual clock,
 // counted beeps, a console buffer and a shell that only counts its runs.
 #include "support/headless.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The headless backend of the host layer: what the harness and the other test support code
 // (the simulated radio on the serial calls) reach beneath the host calls.

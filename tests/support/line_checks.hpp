@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a test asks of a serial line that another program may hold: header-only, for the unit
 // tests and the end-to-end tests alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private CUPS server for the printing tests: cupsd with its own configuration, spool and
 // socket under a temporary directory, and these queues (their PPD passes jobs through unchanged

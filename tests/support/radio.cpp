@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial calls of the headless host, wired to the simulated radio on the virtual clock.
 #include "support/radio.hpp"
 

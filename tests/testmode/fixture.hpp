@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test mode on the simulated radio: the demo radio, its data read into the program, the
 // screens run from the Program menu's entry, the bytes on the wire.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test mode as the user meets it, byte for byte against the simulated radio.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tone table and its tone bytes, against the ST tones of the channel codes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tuning mode as the user meets it: its menu, the items with their bars, and what reaches
 // the radio and the data.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pure pieces of the window backend: the console font's file formats, the painting of the
 // page, the key map and the speaker's wave.
 #include <gtest/gtest.h>

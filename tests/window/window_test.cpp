@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in its window on a private X server: real X key events, the window's pixels read
 // back through the font, closing the window, signals, the speaker, the shell and the command line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window harness: Xvfb, xdotool, XGetImage and the cells read back through the font.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window harness: a private X server (Xvfb), the real program in a window on it, real X key
 // events sent with xdotool, and the window read back from its pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo radio: ht880-sim started on a pseudo-terminal and stopped with the program.
 #include "host/posix/demo.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The demo radio of --demo: ht880-sim on a pseudo-terminal, for as long as the program runs.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front end's hooks, set when it opens, and the host calls of the front end chosen.
 #include "host/console.hpp"
 #include "host/equipment.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the POSIX parts of the host layer (clock, serial port, shell, printer) share with the front
 // end that draws the page: the monotonic clock, the front end's hooks, and the table through which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printer destinations: CUPS queues through libcups, and files.
 #include "host/posix/print_queue.hpp"
 

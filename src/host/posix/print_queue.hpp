@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printer destinations: a CUPS queue, through libcups, or a file. These define no host calls,
 // so the printer of the host layer (printer.cpp) and the tests stand on them alike.

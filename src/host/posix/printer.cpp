@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer of the host layer: the job is gathered in memory and sent to the configured
 // destination when it ends.
 #include "host/printer.hpp"

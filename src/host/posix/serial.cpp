@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial line of the terminal backend: COM1 and COM2 mapped to devices, opened with termios.
 #include "host/serial.hpp"
 

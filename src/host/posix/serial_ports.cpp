@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial ports of the machine as libserialport finds them, for --list-ports: each with its
 // stable name, its USB identity and whether this user may open it; then the USB serial adapters
 // that have no serial device, which another program holds.

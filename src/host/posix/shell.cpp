@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell escape: the front end hands its terminal to the user's shell, then takes it back.
 #include <cerrno>
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Teletype output into the page at the cursor, as DOS prints plain text.
 #include "host/console.hpp"
 #include "host/term/tty.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC character set, byte by byte.
 #include "host/term/cp437.hpp"
 

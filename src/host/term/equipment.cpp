@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The equipment word of the machine the terminal stands for.
 #include "host/equipment.hpp"
 #include "host/term/tty.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key decoder: terminal bytes to PC keys and shift flags.
 #include "host/term/key_decoder.hpp"
 

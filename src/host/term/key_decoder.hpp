@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The key decoder: the bytes a terminal sends for keys, turned into the keys (scan code and
 // character) a PC keyboard gives and into changes of the shift flags. Pure: no I/O, no clock.

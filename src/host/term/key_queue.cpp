@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard buffer of the terminal backend.
 #include "host/term/key_queue.hpp"
 

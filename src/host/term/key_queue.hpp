@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard buffer of the terminal backend: decoded keys and shift-flag changes, handed to
 // the program in the order they came. Pure: the backend feeds it and asks it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard from the terminal: bytes read, decoded into keys and shift changes, queued.
 #include <cerrno>
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer: diff drawing of the page in a terminal.
 #include "host/term/renderer.hpp"
 

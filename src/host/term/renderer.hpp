@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The renderer: the bytes that make a terminal show the 80x25 page, drawn at its top left.
 // Pure: it writes into its own buffer and keeps what the terminal shows, so that each frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal handed to the shell and taken back: its normal modes, with the program's last
 // words above the shell's prompt; afterwards our modes and a full repaint.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker: the terminal's bell, once for each time the speaker goes on.
 #include "host/speaker.hpp"
 #include "host/term/tty.hpp"

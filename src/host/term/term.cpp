@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and closing the terminal; its modes, restored on every way out.
 #include <cerrno>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal backend of the host layer: opened by main before the program runs, closed on
 // every way out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the files of the terminal backend share: the terminal, its modes, and the pieces that
 // draw the page and read the keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page and the cursor on the terminal.
 #include <cstdio>
 #include <sys/ioctl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PSF fonts: the header, the glyphs and the Unicode table, in both versions of the format.
 #include "host/window/font.hpp"
 

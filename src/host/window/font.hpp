@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The console font of the window: a PSF bitmap font as the Linux console loads them (PSF1 or
 // PSF2, gzip-compressed or not), with the glyph of each CP437 character found through the font's

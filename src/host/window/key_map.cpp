@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC keys of SDL's scan codes and key codes.
 #include "host/window/key_map.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SDL's key events as the keys of a PC keyboard: scan code and character, the shift flags.
 // Pure: it reads SDL's numbers (scan codes, key codes, modifier bits) and calls nothing of SDL.

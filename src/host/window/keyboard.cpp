@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard from the window's key events: SDL's key downs and ups, its text input and its
 // modifier state, into the keyboard buffer as a PC keyboard gives them.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page painted dot by dot.
 #include "host/window/raster.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page as pixels, as a VGA draws its text mode: cells 9 dots wide and as high as the font,
 // the 16-colour palette, blinking characters and the cursor. Pure: it paints into a pixel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker: a square wave at the program's tone through the audio device, opened when the
 // speaker first goes on and closed again after a while of silence (an open device costs CPU even
 // when silent). Without an audio device the speaker is silent.

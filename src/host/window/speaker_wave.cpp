@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The square wave of the speaker.
 #include "host/window/speaker_wave.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PC speaker as a square wave: the program's changes of tone and of the speaker, each with
 // the time it made them, become samples a fixed delay later, so every tone has its length to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page and the cursor in the window: painted into the window's surface at the largest whole
 // scale that fits, in the middle, with black around it; only the cells that changed are shown
 // again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the files of the window backend share: the window, the page and how it is painted, the
 // keys, the speaker.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and closing the window; the equipment word, the teletype and the shell escape, which
 // runs in the terminal the program was started from.
 #include <algorithm>

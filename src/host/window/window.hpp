@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window backend of the host layer: the page in a desktop window of its own, drawn with the
 // system's VGA console font, keys from the window's own key events, the speaker through the
