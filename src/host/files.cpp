@@ -240,8 +240,13 @@ bool leaves_drive(const char* dos, const std::string& real) {
 
 // A plain file the user may write: read-only (no write permission bit, as DOS marks a file
 // read-only, which binds root as well) or not ours to write is not.
+// errno tells which when it is not (EROFS: a read-only medium).
 bool writable(const std::string& path, const struct stat& st) {
-  return (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+  if ((st.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 constexpr int TARGET_NEW = 0, TARGET_FILE = 1;
@@ -561,8 +566,14 @@ int dos_delete(const char* path) {
     return -1;
   }
   // A read-only file is not deleted, and neither is one reached through a link out of the drive.
+  // A read-only medium is the write-protect critical error, as for any write there.
+  if (!writable(host, st)) {
+    if (errno == EROFS) record(EROFS, true);
+    errno = EACCES;
+    return -1;
+  }
   std::string dir = real_path(host.substr(0, host.rfind('/')));
-  if (!writable(host, st) || leaves_drive(path, dir + "/")) {
+  if (leaves_drive(path, dir + "/")) {
     errno = EACCES;
     return -1;
   }
