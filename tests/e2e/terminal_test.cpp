@@ -188,7 +188,8 @@ TEST(Resize, EscF3AndCtrlCLeaveFromTheNoticeOfA24RowTerminal) {
     l.rows = 24;
     Terminal t(l);
     ASSERT_TRUE(t.wait_text("VRC-38T needs a terminal of 80x25; this one is 80x24."));
-    EXPECT_TRUE(t.row(1).starts_with("Make it larger, or press Esc, F3 or Ctrl+C to leave (nothing is saved).  "))
+    EXPECT_TRUE(
+        t.row(1).starts_with("Make it larger, or press Esc, F3 or Ctrl+C to leave (nothing is saved).  "))
         << t.row(1);
     c.press(t);
     ASSERT_TRUE(t.wait_exit());

@@ -18,16 +18,14 @@ static void draw() {
 // A terminal smaller than the page gets a notice until it is resized; Esc, F3 and Ctrl+C leave
 // from it (keyboard.cpp).
 static void show_notice() {
-  char lines[2][120];
-  snprintf(lines[0], sizeof lines[0], "VRC-38T needs a terminal of %dx%d; this one is %dx%d.", SCREEN_COLS,
+  char size[120];
+  snprintf(size, sizeof size, "VRC-38T needs a terminal of %dx%d; this one is %dx%d.", SCREEN_COLS,
            SCREEN_ROWS, tty.cols, tty.rows);
-  snprintf(lines[1], sizeof lines[1], "Make it larger, or press Esc, F3 or Ctrl+C to leave (nothing is saved).");
+  const char* lines[] = {size, "Make it larger, or press Esc, F3 or Ctrl+C to leave (nothing is saved)."};
   char out[300];
   int n = snprintf(out, sizeof out, "\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
-  for (int i = 0; i < 2 && i < tty.rows; i++) {
-    int len = snprintf(out + n, sizeof out - size_t(n), "\x1b[%d;1H%.*s", i + 1, tty.cols, lines[i]);
-    n += len;
-  }
+  for (int i = 0; i < 2 && i < tty.rows; i++)
+    n += snprintf(out + n, sizeof out - size_t(n), "\x1b[%d;1H%.*s", i + 1, tty.cols, lines[i]);
   tty_write(out, size_t(n));
 }
 
