@@ -43,7 +43,7 @@ deb:
 	  -DCMAKE_C_FLAGS="$$($(DEB_FLAGS) CFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
-	  $(if $(VRC38T_MAINTAINER),-DVRC38T_MAINTAINER="$(VRC38T_MAINTAINER)") >/dev/null
+	  $(if $(VRC38T_MAINTAINER),-DVRC38T_MAINTAINER="$(VRC38T_MAINTAINER)",-UVRC38T_MAINTAINER) >/dev/null
 	cmake --build build/release -j $(JOBS)
 	rm -rf build/deb
 	cpack --config build/release/CPackConfig.cmake -B build/deb

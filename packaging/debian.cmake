@@ -52,7 +52,10 @@ The window of its own (vrc38t --window) is in the package vrc38t-window.")
 
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME vrc38t-window)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION hamradio)
-set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "vrc38t (= ${PROJECT_VERSION}), xfonts-terminus-dos")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "vrc38t (= ${PROJECT_VERSION})")
+# The window's font (Terminus in the PC's encoding), from a package that asks nothing at install;
+# Debian has packages recommend X font packages, never depend on them.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "xfonts-terminus-dos")
 set(CPACK_DEBIAN_WINDOW_DESCRIPTION "window front end of the HT-880 radio programming tool
 The window of vrc38t --window: the program's 80x25 text screen in a desktop
 window of its own, drawn with a console font at a whole scale, with the keys

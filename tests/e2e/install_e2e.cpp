@@ -115,11 +115,11 @@ TEST(Package, BothDebianPackagesUnpackAndTheirProgramsRunFromUsr) {
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
   for (const char* library : {"libsdl2", "libx11", "libwayland", "libpulse", "libasound", "zlib1g"})
     EXPECT_EQ(depends.find(library), std::string::npos) << depends;
-  for (const std::string& package : {deb, window_deb})
-    EXPECT_EQ(field(package, "Recommends").find("console-data"), std::string::npos);  // it asks at install
+  // The window's font comes from a package that asks nothing at install (not console-data).
+  EXPECT_EQ(field(deb, "Recommends"), "\n");
+  EXPECT_EQ(field(window_deb, "Recommends"), "xfonts-terminus-dos\n");
   std::string window_depends = field(window_deb, "Depends");
-  for (const char* library :
-       {"vrc38t (= " VRC38T_VERSION ")", "xfonts-terminus-dos", "libsdl2-2.0-0", "zlib1g"})
+  for (const char* library : {"vrc38t (= " VRC38T_VERSION ")", "libsdl2-2.0-0", "zlib1g"})
     EXPECT_NE(window_depends.find(library), std::string::npos) << window_depends;
 
   // The base package alone: the programs run from /usr, and --window names the package to install.

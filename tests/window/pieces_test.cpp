@@ -284,7 +284,7 @@ TEST(ConsoleFont, CompressedFilesAreReadAndMissingOnesNamed) {
 }
 
 // The system's font: the VGA's own (console-data) covers the whole PC character set; the one the
-// window package brings (Terminus of xfonts-terminus-dos) lacks only the bullet (07h) and the
+// window package recommends (Terminus of xfonts-terminus-dos) lacks only the bullet (07h) and the
 // double note (0Eh). Each has the frames and blocks the screens draw.
 TEST(ConsoleFont, TheSystemFontHasTheCharactersOfTheScreens) {
   ConsoleFont f;

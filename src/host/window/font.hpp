@@ -22,7 +22,7 @@ int parse_console_font(const uint8_t* data, size_t size, ConsoleFont* font, std:
 int load_console_font(const char* path, ConsoleFont* font, std::string& error);
 // The first of the system's fonts that covers the PC character set best: default8x16 (Debian's
 // console-data, the VGA's own), else Terminus in the PC's encoding (xfonts-terminus-dos, whose
-// package asks nothing at install, as the window package needs), else Uni2-VGA16 or
+// package asks nothing at install, which the window package recommends), else Uni2-VGA16 or
 // Lat15-VGA16 (console-setup, lacking some of the PC's symbols), in the directories where
 // distributions keep them. Returns 0 with the file's path, or -1 with error set.
 int load_system_font(ConsoleFont* font, std::string& path, std::string& error);
