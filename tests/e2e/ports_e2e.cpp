@@ -79,8 +79,10 @@ TEST(ListPorts, RunsOnThisMachine) {
   size_t start = 0;
   for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
     std::string line = r.out.substr(start, end - start);
+    // "could be listed": a machine without /sys, as a container may be.
     EXPECT_TRUE(line.starts_with("/dev/") || line.starts_with("    ") || line.starts_with("USB ") ||
-                line == "No serial ports found." || line.starts_with("Set com1 "))
+                line == "No serial ports found." || line == "No serial ports could be listed." ||
+                line.starts_with("Set com1 "))
         << line;
   }
 }
