@@ -465,9 +465,16 @@ std::vector<Tone> tones_in(const std::string& raw) {
 TEST(Window, WithoutATerminalGoToDosSaysSoWithTwoBeepsOfTheirPitchAndLength) {
   Server x;
   NEED_XVFB(x);
-  for (bool device : {true, false}) {  // without an audio device the beeps are silent
+  for (bool device : {true, false}) {
     Launch l;
-    if (device) l.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "audio.raw"}};
+    if (device) {
+      l.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "audio.raw"}};
+    } else {
+      // Without an audio device (ALSA with a configuration of none) the beeps are silent, and
+      // none of ALSA's "ALSA lib ..." lines reaches stderr.
+      l.files = {{"cwd/alsa.conf", "# no devices\n"}};
+      l.env = {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", "alsa.conf"}};
+    }
     Program p(x, l);
     ASSERT_NO_FATAL_FAILURE(to_main_screen(p));
     p.key("Alt_L");
@@ -497,27 +504,10 @@ TEST(Window, WithoutATerminalGoToDosSaysSoWithTwoBeepsOfTheirPitchAndLength) {
     p.key("Return");  // the box's "Press any key."
     ASSERT_TRUE(p.wait_row(24, MAIN));
     ASSERT_NO_FATAL_FAILURE(exit_program(p));
+    if (!device) {
+      EXPECT_EQ(p.output(), "");
+    }
   }
-}
-
-// Without an audio device the speaker is silent and says nothing: ALSA's library, which finds no
-// device here (a configuration without one), writes none of its "ALSA lib ..." lines.
-TEST(Window, WithoutAnAudioDeviceTheBeepsWriteNothing) {
-  Server x;
-  NEED_XVFB(x);
-  Launch l;
-  l.files = {{"cwd/alsa.conf", "# no devices\n"}};
-  l.env = {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", "alsa.conf"}};
-  Program p(x, l);
-  ASSERT_NO_FATAL_FAILURE(to_main_screen(p));
-  p.key("Alt_L");
-  ASSERT_TRUE(p.wait_text("Go to dos"));
-  p.key("g");
-  ASSERT_TRUE(p.wait_text("Can not go to DOS."));  // with its two beeps
-  p.key("Return");
-  ASSERT_TRUE(p.wait_row(24, MAIN));
-  ASSERT_NO_FATAL_FAILURE(exit_program(p));
-  EXPECT_EQ(p.output(), "");
 }
 
 // Started from a terminal, Go to dos runs the user's shell there while the window says to type
