@@ -219,11 +219,11 @@ TEST(ConsoleFont, PcfFontsInThePcEncodingAreReadInEveryForm) {
     ASSERT_EQ(parse_console_font(b.data(), b.size(), &f, error), 0) << error;
     EXPECT_EQ(f.height, 16);
     for (int y = 0; y < 16; y++) {
-      EXPECT_EQ(f.glyphs['A'][y], 0x81) << y;
-      EXPECT_EQ(f.glyphs['?'][y], 0x3C) << y;
-      EXPECT_EQ(f.glyphs['B'][y], 0x3C) << "the default character, line " << y;
+      EXPECT_EQ(f.glyphs[int('A')][y], 0x81) << y;
+      EXPECT_EQ(f.glyphs[int('?')][y], 0x3C) << y;
+      EXPECT_EQ(f.glyphs[int('B')][y], 0x3C) << "the default character, line " << y;
       EXPECT_EQ(f.glyphs[0xC9][y], 0x3C) << "outside the encoding, line " << y;
-      EXPECT_EQ(f.glyphs['x'][y], y >= 5 && y < 12 ? 0x3C : 0) << y;
+      EXPECT_EQ(f.glyphs[int('x')][y], y >= 5 && y < 12 ? 0x3C : 0) << y;
     }
     EXPECT_EQ(f.missing, 256 - 3);
     b.resize(b.size() - 40);  // the encodings cut short
