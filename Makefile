@@ -1,36 +1,68 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Thin wrapper over CMake: `make run` starts the program on its simulated radio,
-# `make test` builds everything with the sanitizers and runs every test, `make deb` makes the
-# Debian package in build/deb, `make install` installs the build of `make build` (PREFIX=DIR
-# for another prefix than /usr/local).
+# Thin wrapper over CMake: `make run` starts the program on its simulated radio, `make test`
+# builds everything with the sanitizers and runs every test, `make deb` makes the Debian packages
+# in build/deb (VRC38T_MAINTAINER="Name <address>" for a release), `make lintian` checks them,
+# `make install` installs the build of `make build` (PREFIX=DIR for another prefix than
+# /usr/local). Each first installs the Debian packages it needs (scripts/setup).
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-tsan tidy build install deb bench fuzz clean setup
+.PHONY: run test test-tsan tidy build install deb lintian bench fuzz clean setup
 
 setup:
 	@scripts/setup
 
 build: setup
-	cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRC38T_WERROR=ON >/dev/null
-	cmake --build build/run -j $(JOBS) --target vrc38t ht880-sim man
+	cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRC38T_WERROR=ON -DVRC38T_TESTS=OFF >/dev/null
+	cmake --build build/run -j $(JOBS)
 
 install:
 	cmake --install build/run $(if $(PREFIX),--prefix $(PREFIX))
 
-deb: build
-	cpack --config build/run/CPackConfig.cmake -B build/deb
+# The first steps on the demo radio, on the terminal before the full screen starts and again
+# after it ends.
+define FIRST_USE
+First use, on the simulated radio:
+  1. The start screen comes up: it says HT-880U until a radio is read (the demo radio is an HT-880V).
+  2. Press any key: the main screen, an empty channel table.
+  3. Open the menu: tap Alt alone (F12 where the terminal cannot report Alt alone).
+  4. Choose Program > Read from radio (arrows and Enter), then Ok: the radio's channels.
+F1 is help on every screen; F3 leaves the program.
+endef
+export FIRST_USE
 
 run: build
-	./build/run/vrc38t --demo
+	@printf '%s\n\n' "$$FIRST_USE"; if [ -t 0 ]; then printf 'Press Enter to start. '; read -r line; fi
+	@./build/run/vrc38t --demo; status=$$?; printf '\n%s\n' "$$FIRST_USE"; exit $$status
 
-test: setup
+# The release: Debian's hardening flags (fortify, stack protector, format security, relro, now;
+# PIE is the compiler's default), no tests.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+deb:
+	@scripts/setup --deb
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=None -DVRC38T_WERROR=ON -DVRC38T_TESTS=OFF \
+	  -DCMAKE_C_FLAGS="$$($(DEB_FLAGS) CFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
+	  $(if $(VRC38T_MAINTAINER),-DVRC38T_MAINTAINER="$(VRC38T_MAINTAINER)",-UVRC38T_MAINTAINER) >/dev/null
+	cmake --build build/release -j $(JOBS)
+	rm -rf build/deb
+	cpack --config build/release/CPackConfig.cmake -B build/deb
+	@rm -rf build/deb/_CPack_Packages
+
+# lintian as a packager runs it; errors and warnings fail (the default maintainer is one).
+lintian: deb
+	lintian --pedantic --fail-on error,warning build/deb/*.deb
+
+test:
+	@scripts/setup --test
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVRC38T_SANITIZE=ON -DVRC38T_WERROR=ON >/dev/null
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
 # The tests again, built with clang and ThreadSanitizer (CI runs it after make test); the
 # end-to-end tests, whose programs are single-threaded, are left out.
-test-tsan: setup
+test-tsan:
+	@scripts/setup --test
 	CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVRC38T_TSAN=ON -DVRC38T_WERROR=ON >/dev/null
 	cmake --build build/tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -LE e2e
@@ -40,12 +72,14 @@ test-tsan: setup
 tidy: test
 	git ls-files 'src/*.cpp' 'sim/*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p build/test --quiet
 
-bench: setup
+bench:
+	@scripts/setup --bench
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	bench/run
 
-fuzz: setup
+fuzz:
+	@scripts/setup --test
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRC38T_FUZZ=ON >/dev/null
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_key_decoder fuzz_help_loader fuzz_csv_import
 	./build/fuzz/fuzz_key_decoder -max_total_time=60

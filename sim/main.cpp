@@ -28,22 +28,28 @@ int main(int argc, char** argv) {
   bool report = false;
   std::string report_file;
   app.add_flag("--pty", pty, "serve on a new pseudo-terminal and print its path");
-  app.add_option("device", device, "serve on this serial device");
-  app.add_option("--eeprom", eeprom, "the radio's EEPROM: loaded if it exists, saved on every change");
+  app.add_option("DEVICE", device, "serve on this serial device")->type_name("");
+  app.add_option("--eeprom", eeprom, "the radio's EEPROM: loaded if it exists, saved on every change")
+      ->type_name("FILE");
   app.add_option("--model", model, "the radio's model code")
+      ->type_name("MODEL")
       ->check(CLI::IsMember({"vhf", "uhf", "none", "blank"}));
   app.add_option("--destination", destination, "the destination code (two characters)")
+      ->type_name("XX")
       ->check([](const std::string& v) { return v.size() == 2 ? "" : "two characters"; });
-  app.add_option("--latency", latency_ms, "milliseconds from a request to its answer");
-  app.add_option("--erase-ms", erase_ms, "how long clearing the EEPROM takes");
+  app.add_option("--latency", latency_ms, "milliseconds from a request to its answer")->type_name("MS");
+  app.add_option("--erase-ms", erase_ms, "how long clearing the EEPROM takes")->type_name("MS");
   app.add_option("--slow-ms", slow_ms,
-                 "milliseconds the answers to the maker word and to the tuning key pair take");
-  app.add_option("--silent-after", silent_after, "fall silent after this many answer bytes");
-  app.add_option("--wrong-byte", wrong_byte, "N:VALUE, answer byte N (from 0) goes out as VALUE");
+                 "milliseconds the answers to the maker word and to the tuning key pair take")
+      ->type_name("MS");
+  app.add_option("--silent-after", silent_after, "fall silent after this many answer bytes")->type_name("N");
+  app.add_option("--wrong-byte", wrong_byte, "answer byte N (from 0) goes out as VALUE")
+      ->type_name("N:VALUE");
   app.add_flag("--report", report,
                "on stderr, the bytes and duration of each program's session and what the radio does in "
                "its test state");
-  app.add_option("--report-file", report_file, "the report, appended to this file instead of stderr");
+  app.add_option("--report-file", report_file, "the report, appended to this file instead of stderr")
+      ->type_name("FILE");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -17,36 +17,33 @@
 #include "host/printer.hpp"
 #include "host/serial.hpp"
 #include "host/posix/demo.hpp"
+#include "host/posix/window_module.hpp"
 #include "host/term/term.hpp"
 #include "link/trace.hpp"
-#if VRC38T_WINDOW
-#include "host/window/window.hpp"
-constexpr bool HAS_WINDOW = true;
-#else
-constexpr bool HAS_WINDOW = false;
-#endif
+
+// The window front end, once loaded.
+static const WindowFrontEnd* window_front;
 
 // Opens the front end chosen, its host calls in the table. Returns 0, or -1 (message on stderr).
 static int open_front_end(int front, const TermOptions& term) {
-#if VRC38T_WINDOW
   if (front == FRONT_WINDOW) {
-    frontend_calls = window_calls;
     std::string error;
-    if (window_open(WindowOptions{term.mono, term.serial_ports, term.diskettes}, error) == 0) return 0;
+    window_front = load_window_module(error);
+    if (window_front) {
+      frontend_calls = *window_front->calls;
+      if (window_front->open(WindowOptions{term.mono, term.serial_ports, term.diskettes}, error) == 0)
+        return 0;
+    }
     std::fprintf(stderr, "vrc38t: %s\n", error.c_str());
     return -1;
   }
-#endif
-  (void)front;
   frontend_calls = term_calls;
   return term_open(term);
 }
 
 static void close_front_end() {
   term_close();
-#if VRC38T_WINDOW
-  window_close();
-#endif
+  if (window_front) window_front->close();
 }
 
 int main(int argc, char** argv) {
@@ -69,7 +66,8 @@ int main(int argc, char** argv) {
   apply_host_options(opt, cfg);
   // The commands print on the terminal whatever the display.
   bool command = opt.args.size() > 1 && is_cli_command(opt.args[1]);
-  int front = command ? FRONT_TERMINAL : choose_front_end(opt, cfg, display_available(), HAS_WINDOW, error);
+  int front = command ? FRONT_TERMINAL
+                      : choose_front_end(opt, cfg, display_available(), window_module_found(), error);
   if (front < 0) {
     std::fprintf(stderr, "vrc38t: %s\n", error.c_str());
     return 2;

@@ -203,14 +203,18 @@ int cli_main(const std::vector<std::string>& args) {
         ->type_name("P");
   };
   auto quiet = [&](CLI::App* c) { c->add_flag("--quiet,-q", cli_quiet, "No progress bar"); };
+  // A positional's name says what it is (FILE, CSV), so no type name (TEXT) follows it.
+  auto positional = [](CLI::App* c, const char* name, std::string& value, const char* what) {
+    return c->add_option(name, value, what)->type_name("");
+  };
   CLI::App* read = app.add_subcommand("read", "Read the radio into a data file (File > Load opens it)");
-  read->add_option("FILE", r.file, "The data file to write")->required();
+  positional(read, "FILE", r.file, "The data file the radio is read into (made or replaced)")->required();
   read->add_flag("--verify", r.verify, "Read twice and compare; blocks that differ are read again");
   port(read);
   quiet(read);
   CLI::App* write =
       app.add_subcommand("write", "Write a data file to the radio, then read it back and compare");
-  write->add_option("FILE", r.file, "The data file to write to the radio")
+  positional(write, "FILE", r.file, "The data file to write to the radio")
       ->required()
       ->check(CLI::ExistingFile);
   write->add_flag("--no-verify", r.no_verify, "Do not read the radio back");
@@ -220,27 +224,27 @@ int cli_main(const std::vector<std::string>& args) {
   port(write);
   quiet(write);
   CLI::App* verify = app.add_subcommand("verify", "Compare the radio with a data file (exit 0 when equal)");
-  verify->add_option("FILE", r.file, "The data file")->required();
+  positional(verify, "FILE", r.file, "The data file to compare the radio with")->required();
   port(verify);
   quiet(verify);
   CLI::App* show =
       app.add_subcommand("show", "The data of a data file, or of the radio with --port, as text");
-  show->add_option("FILE", r.file, "The data file");
+  positional(show, "FILE", r.file, "The data file (without it, the radio's data)");
   port(show);
   quiet(show);
   CLI::App* diff = app.add_subcommand("diff", "The differences between two data files (exit 0 when equal)");
-  diff->add_option("A", r.file, "The first data file")->required();
-  diff->add_option("B", r.other, "The second data file")->required();
+  positional(diff, "A", r.file, "The first data file")->required();
+  positional(diff, "B", r.other, "The second data file")->required();
 
   CLI::App* exp =
       app.add_subcommand("export", "The channels of a data file as CSV (spreadsheets, other programmers)");
-  exp->add_option("FILE", r.file, "The data file")->required();
+  positional(exp, "FILE", r.file, "The data file")->required();
   exp->add_option("-o,--output", r.out, "The CSV file to write (default: standard output)")
       ->type_name("OUT.csv");
   CLI::App* imp = app.add_subcommand(
       "import",
       "A data file whose channels are a CSV's rows and whose other data come from a base data file");
-  imp->add_option("CSV", r.file, "The channel list (Location 1..15, or from --first-location)")->required();
+  positional(imp, "CSV", r.file, "The channel list (Location 1..15, or from --first-location)")->required();
   imp->add_option("--base", r.base, "The data file the rest comes from (model, options, tuning)")
       ->required()
       ->type_name("FILE");
@@ -250,7 +254,7 @@ int cli_main(const std::vector<std::string>& args) {
       ->type_name("N");
   CLI::App* clone = app.add_subcommand(
       "clone", "Write a data file to several radios at once, each with a backup first and a read-back");
-  clone->add_option("FILE", r.file, "The data file to write to every radio")->required();
+  positional(clone, "FILE", r.file, "The data file to write to every radio")->required();
   clone->add_option("--port", r.ports, "A radio's port: COM1, COM2 or a serial device (give one for each)")
       ->required()
       ->type_name("P");

@@ -29,10 +29,10 @@ inline void frontend_show_page() {
 }
 
 // The host calls a front end answers (host/video.hpp, keyboard.hpp, speaker.hpp, equipment.hpp,
-// console.hpp). The program is linked with its front ends; main points this table at the one
-// chosen (the terminal's term_calls, the window's window_calls) before the program runs, and
-// each host call goes through it (frontend.cpp). The headless test host answers the calls
-// itself.
+// console.hpp). The program is linked with the terminal's (term_calls); the window's
+// (window_calls) comes with the window front end's shared object (posix/window_module.hpp).
+// main points this table at one of them before the program runs, and each host call goes
+// through it (frontend.cpp). The headless test host answers the calls itself.
 struct FrontendCalls {
   uint8_t* (*video_page)();
   void (*present)();

@@ -147,7 +147,7 @@ bool display_available() {
 int choose_front_end(const HostOptions& opt, const HostConfig& cfg, bool display, bool built,
                      std::string& error) {
   if (opt.window && !built) {
-    error = "--window: this vrc38t was built without the window (VRC38T_WINDOW=OFF)";
+    error = "--window: the window front end is not installed (Debian: apt install vrc38t-window)";
     return -1;
   }
   if (opt.window && !display) {

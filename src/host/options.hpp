@@ -40,7 +40,7 @@ bool display_available();
 // The front end the program runs in.
 enum FrontEnd { FRONT_TERMINAL, FRONT_WINDOW };
 // The window for --window, and for [display] window = true where there is a graphical display
-// (display) and the program has the window (built); else the terminal. Returns the front end,
+// (display) and the window front end is installed (built); else the terminal. Returns the front end,
 // or -1 with error set when --window cannot be had.
 int choose_front_end(const HostOptions& opt, const HostConfig& cfg, bool display, bool built,
                      std::string& error);

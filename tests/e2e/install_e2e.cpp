@@ -90,30 +90,59 @@ TEST(Installed, DemoWithoutTheDataDirectorySaysWhereItLooked) {
       << r.err;
 }
 
-TEST(Package, TheDebianPackageUnpacksAndItsProgramsRunFromUsr) {
+// The packages: vrc38t, the programs for the terminal, with no graphics or audio library among
+// its dependencies; vrc38t-window, the window front end that vrc38t loads, beside it. Each has
+// its copyright file and changelog.
+TEST(Package, BothDebianPackagesUnpackAndTheirProgramsRunFromUsr) {
   e2e::TempDir dir("install");
   ASSERT_FALSE(dir.path.empty());
   Ran pack = run_program(
       CPACK_COMMAND, {"--config", VRC38T_BUILD_DIR "/CPackConfig.cmake", "-B", dir.path + "/out"}, dir.path);
   ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
-  std::string deb;
-  for (const auto& entry : fs::directory_iterator(dir.path + "/out"))
-    if (entry.path().filename().string().starts_with("vrc38t_" VRC38T_VERSION "_"))
-      deb = entry.path().string();
-  ASSERT_TRUE(deb.ends_with(".deb")) << pack.out;
+  std::string deb = dir.path + "/out/vrc38t_" VRC38T_VERSION "_amd64.deb";
+  std::string window_deb = dir.path + "/out/vrc38t-window_" VRC38T_VERSION "_amd64.deb";
+  ASSERT_TRUE(fs::exists(deb)) << pack.out;
+  ASSERT_TRUE(fs::exists(window_deb)) << pack.out;
+  auto field = [&](const std::string& package, const char* name) {
+    Ran r = run_program("/usr/bin/env", {"dpkg-deb", "--field", package, name}, dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
 
-  // dpkg-shlibdeps found the libraries the programs link.
-  Ran depends = run_program("/usr/bin/env", {"dpkg-deb", "--field", deb, "Depends"}, dir.path);
-  ASSERT_EQ(depends.status, 0) << depends.err;
-  for (const char* library : {"libc6", "libserialport0", "libstdc++6"})
-    EXPECT_NE(depends.out.find(library), std::string::npos) << depends.out;
+  // dpkg-shlibdeps found the libraries the programs link, and none of a desktop's.
+  std::string depends = field(deb, "Depends");
+  for (const char* library : {"libc6", "libserialport0", "libstdc++6", "libcups2"})
+    EXPECT_NE(depends.find(library), std::string::npos) << depends;
+  for (const char* library : {"libsdl2", "libx11", "libwayland", "libpulse", "libasound", "zlib1g"})
+    EXPECT_EQ(depends.find(library), std::string::npos) << depends;
+  // The window's font comes from a package that asks nothing at install (not console-data).
+  EXPECT_EQ(field(deb, "Recommends"), "\n");
+  EXPECT_EQ(field(window_deb, "Recommends"), "xfonts-terminus-dos\n");
+  std::string window_depends = field(window_deb, "Depends");
+  for (const char* library : {"vrc38t (= " VRC38T_VERSION ")", "libsdl2-2.0-0", "zlib1g"})
+    EXPECT_NE(window_depends.find(library), std::string::npos) << window_depends;
 
+  // The base package alone: the programs run from /usr, and --window names the package to install.
   std::string root = dir.path + "/root";
   Ran unpack = run_program("/usr/bin/env", {"dpkg-deb", "-x", deb, root}, dir.path);
   ASSERT_EQ(unpack.status, 0) << unpack.err;
   for (const char* file :
-       {"usr/share/vrc38t/demo.eep", "usr/share/man/man1/vrc38t.1.gz", "usr/share/man/man1/ht880-sim.1.gz"})
+       {"usr/share/vrc38t/demo.eep", "usr/share/man/man1/vrc38t.1.gz", "usr/share/man/man1/ht880-sim.1.gz",
+        "usr/share/bash-completion/completions/vrc38t"})
     EXPECT_TRUE(fs::exists(root + "/" + file)) << file;
+  for (const char* package : {"vrc38t", "vrc38t-window"}) {
+    if (std::string(package) == "vrc38t-window") {
+      unpack = run_program("/usr/bin/env", {"dpkg-deb", "-x", window_deb, root}, dir.path);
+      ASSERT_EQ(unpack.status, 0) << unpack.err;
+    }
+    std::string doc = root + "/usr/share/doc/" + package;
+    EXPECT_EQ(read_file(doc + "/copyright")
+                  .rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+              0u)
+        << package;
+    Ran changelog = run_program("/usr/bin/env", {"gzip", "-dc", doc + "/changelog.gz"}, dir.path);
+    EXPECT_EQ(changelog.out.rfind("vrc38t (" VRC38T_VERSION ") ", 0), 0u) << package << ": " << changelog.out;
+  }
   Ran version = run_program(root + "/usr/bin/vrc38t", {"--version"}, dir.path);
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "vrc38t " VRC38T_VERSION "\n");
@@ -129,6 +158,34 @@ TEST(Package, TheDebianPackageUnpacksAndItsProgramsRunFromUsr) {
   e2e::to_main_screen(t);
   EXPECT_TRUE(running(root + "/usr/bin/ht880-sim"));
   e2e::leave(t);
+}
+
+// Without the window package --window names it; with it the program loads the window front end
+// from its own library directory (here on a display that does not exist, which SDL reports).
+TEST(Package, WindowNeedsTheWindowPackageAndFindsItWhenInstalled) {
+  e2e::TempDir dir("install");
+  ASSERT_FALSE(dir.path.empty());
+  std::string home = dir / "home";
+  fs::create_directories(home);
+  std::vector<std::pair<std::string, std::string>> env = {{"HOME", home},
+                                                          {"XDG_CONFIG_HOME", home},
+                                                          {"XDG_DATA_HOME", home},
+                                                          {"DISPLAY", ":65000"},
+                                                          {"SDL_VIDEODRIVER", "x11"}};
+  // The programs of both packages as they are installed: bin/ and the library directory.
+  Ran install = run_program(
+      CMAKE_COMMAND, {"--install", VRC38T_BUILD_DIR, "--prefix", dir.path, "--component", "base"}, "/");
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  Ran r = run_program(dir.path + "/bin/vrc38t", {"--window"}, home, env);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "vrc38t: --window: the window front end is not installed (Debian: apt install vrc38t-window)\n");
+  install = run_program(CMAKE_COMMAND,
+                        {"--install", VRC38T_BUILD_DIR, "--prefix", dir.path, "--component", "window"}, "/");
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  r = run_program(dir.path + "/bin/vrc38t", {"--window"}, home, env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("vrc38t: cannot open the window: ", 0), 0u) << r.err;
 }
 
 // The options a program's --help lists, or those of one of its commands.

@@ -214,6 +214,7 @@ TEST(LinkE2E, APortOfAGroupTheUserIsNotInSaysWhichGroupToJoin) {
   std::string home = std::string(dir) + "/home";  // the command line's, its own
   ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
   ASSERT_EQ(chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  std::string program = e2e::reachable_copy(VRC38T_BIN, std::string(dir) + "/bin");
   const struct {
     std::string node, reason;
   } cases[] = {
@@ -237,7 +238,7 @@ TEST(LinkE2E, APortOfAGroupTheUserIsNotInSaysWhichGroupToJoin) {
     e2e::Ran cli = e2e::run_program(
         "/usr/bin/setpriv",
         {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
-         "--clear-groups", VRC38T_BIN, "read", "x.dat", "--quiet", "--port", c.node},
+         "--clear-groups", program, "read", "x.dat", "--quiet", "--port", c.node},
         home, {{"HOME", home}, {"XDG_CONFIG_HOME", home}, {"XDG_DATA_HOME", home}});
     EXPECT_EQ(cli.status, 1);
     EXPECT_EQ(cli.err,

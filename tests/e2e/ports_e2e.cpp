@@ -2,6 +2,7 @@
 // vrc38t --list-ports on a machine that umockdev makes up (its /sys and /dev from a description
 // in tests/e2e/ports), and on this one. The listing code is the real one, libserialport included.
 #include <grp.h>
+#include <sys/stat.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/pty_terminal.hpp"
 #include "e2e/simulated_radio.hpp"
 
 using e2e::Ran;
@@ -30,9 +32,14 @@ std::pair<std::string, std::string> asan_options() {
 // ordinary user (nobody), who is not in group dialout.
 TEST(ListPorts, MockedDevicesShowTheirStableNameAccessAndHints) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give the made-up devices their owners";
+  // umockdev announces its made-up devices with uevents, which need the kernel's sysfs.
+  if (access("/sys/class", F_OK) != 0) GTEST_SKIP() << "needs /sys (sysfs) for umockdev's uevents";
   const passwd* nobody = getpwnam("nobody");
   const group* dialout = getgrnam("dialout");
   if (!nobody || !dialout) GTEST_SKIP() << "needs the user nobody and the group dialout";
+  e2e::TempDir dir("ports");  // the program, where nobody reaches it
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  std::string program = e2e::reachable_copy(VRC38T_BIN, dir / "bin");
   std::string script =
       "cd \"$UMOCKDEV_DIR\" && chmod 755 . && chmod 666 dev/ttyUSB0 && chgrp dialout dev/ttyACM0 && "
       "chmod 660 dev/ttyACM0 && exec setpriv --reuid=" +
@@ -40,7 +47,7 @@ TEST(ListPorts, MockedDevicesShowTheirStableNameAccessAndHints) {
       " --clear-groups \"$0\" --list-ports";
   Ran r = run_program("/usr/bin/env",
                       {"umockdev-run", "-d", VRC38T_SOURCE_DIR "/tests/e2e/ports/usb_serial.umockdev", "--",
-                       "sh", "-c", script, VRC38T_BIN},
+                       "sh", "-c", script, program},
                       "/", {asan_options()});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
@@ -72,8 +79,10 @@ TEST(ListPorts, RunsOnThisMachine) {
   size_t start = 0;
   for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
     std::string line = r.out.substr(start, end - start);
+    // "could be listed": a machine without /sys, as a container may be.
     EXPECT_TRUE(line.starts_with("/dev/") || line.starts_with("    ") || line.starts_with("USB ") ||
-                line == "No serial ports found." || line.starts_with("Set com1 "))
+                line == "No serial ports found." || line == "No serial ports could be listed." ||
+                line.starts_with("Set com1 "))
         << line;
   }
 }

@@ -112,9 +112,10 @@ TEST(PrintE2E, AFileInADirectoryThatIsNotThereIsNotReadyUntilItIs) {
 struct PrintCupsE2E : ::testing::Test {
   private_cups::Server server;
   void SetUp() override {
-    if (!private_cups::cupsd_installed()) GTEST_SKIP() << private_cups::CUPSD << " is not installed";
+    std::string why = private_cups::cannot_run();
+    if (!why.empty()) GTEST_SKIP() << why;
     std::string error = server.start();
-    ASSERT_EQ(error, "");
+    if (!error.empty()) GTEST_SKIP() << "the private cupsd cannot start: " << error;
   }
   e2e::Launch launch(const std::string& destination, const std::string& socket) {
     e2e::Launch l = with_printer(destination);

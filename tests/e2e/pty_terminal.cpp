@@ -102,6 +102,9 @@ char base_of(char c, bool* shift) {
 
 const int modifier_codes[3] = {57441, 57443, 57442};  // left Shift, Alt, Ctrl
 
+// What the child could not do before the program ran (reported through a pipe).
+enum StartStep { START_CHDIR, START_USER, START_EXEC };
+
 int mod_index(int mod) { return mod == SHIFT ? 0 : mod == ALT ? 1 : 2; }
 
 }  // namespace
@@ -124,6 +127,9 @@ Terminal::Terminal(const Launch& launch) : keyboard_(launch.keyboard) {
   }
   const passwd* user = launch.user >= 0 ? getpwuid(uid_t(launch.user)) : nullptr;
   if (launch.user >= 0 && !user) ADD_FAILURE() << "no user " << launch.user;
+  // The user the program runs as may not reach the build tree (a clone in a home of mode 0700):
+  // it runs a copy in the test's own directory.
+  std::string binary = user ? reachable_copy(launch.binary, dir_ + "/bin") : launch.binary;
   if (user) {
     if (chown(dir_.c_str(), user->pw_uid, user->pw_gid) != 0) ADD_FAILURE() << "chown: " << strerror(errno);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_))
@@ -143,17 +149,33 @@ Terminal::Terminal(const Launch& launch) : keyboard_(launch.keyboard) {
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 
-  std::vector<std::string> argv_s{launch.binary};
+  std::vector<std::string> argv_s{binary};
   argv_s.insert(argv_s.end(), launch.args.begin(), launch.args.end());
   winsize ws{};
   ws.ws_col = uint16_t(launch.cols);
   ws.ws_row = uint16_t(launch.rows);
+  // The child writes what failed and its errno into this pipe; a successful exec closes it.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe2: " << strerror(errno);
+    return;
+  }
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ < 0) {
     ADD_FAILURE() << "forkpty: " << strerror(errno);
+    close(report[0]);
+    close(report[1]);
     return;
   }
   if (pid_ == 0) {
+    close(report[0]);
+    auto fail = [&](int step) {
+      int what[2] = {step, errno};
+      if (write(report[1], what, sizeof what) < 0) {
+        // Nothing more to tell: the parent sees the pipe close without a report.
+      }
+      _exit(127);
+    };
     setenv("TERM", "xterm-256color", 1);
     setenv("HOME", home().c_str(), 1);
     setenv("XDG_CONFIG_HOME", config_home().c_str(), 1);
@@ -165,15 +187,29 @@ Terminal::Terminal(const Launch& launch) : keyboard_(launch.keyboard) {
     for (const std::string& name : launch.unset) unsetenv(name.c_str());
     rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);  // a crash test leaves no core file
-    if (chdir(cwd().c_str()) != 0) _exit(126);
+    if (chdir(cwd().c_str()) != 0) fail(START_CHDIR);
     if (launch.nonblocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
     if (user && (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0))
-      _exit(126);
+      fail(START_USER);
     std::vector<char*> argv;
     for (std::string& a : argv_s) argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
-    _exit(127);
+    fail(START_EXEC);
+  }
+  close(report[1]);
+  int what[2];
+  ssize_t n;
+  while ((n = read(report[0], what, sizeof what)) < 0 && errno == EINTR) {}
+  close(report[0]);
+  if (n == ssize_t(sizeof what)) {
+    static const char* const steps[] = {"cannot change to its directory", "cannot become its user",
+                                        "cannot run"};
+    ADD_FAILURE() << steps[what[0]] << ": " << binary << (user ? std::string(" as ") + user->pw_name : "")
+                  << ": " << strerror(what[1]);
+    waitpid(pid_, &status_, 0);
+    exited_ = true;
+    start_failed_ = true;
   }
 }
 
@@ -245,6 +281,7 @@ bool Terminal::read_some(int ms) {
 
 bool Terminal::wait_until(int ms, bool (*done)(Terminal*, const void*), const void* arg,
                           const std::string& what) {
+  if (start_failed_) return done(this, arg);  // nothing will come: said when it failed
   int64_t deadline = now_ms() + ms;
   for (;;) {
     while (read_some(0)) {}
@@ -605,6 +642,25 @@ bool Terminal::suspend() {
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string reachable_copy(const std::string& binary, const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  fs::path copy = fs::path(dir) / fs::path(binary).filename();
+  fs::path data = fs::path(dir) / "vrc38t-data";
+  if (ec || chmod(dir.c_str(), 0755) != 0 ||
+      !fs::copy_file(binary, copy, fs::copy_options::overwrite_existing, ec) ||
+      chmod(copy.c_str(), 0755) != 0) {
+    ADD_FAILURE() << "cannot copy " << binary << " into " << dir << ": " << ec.message();
+    return binary;
+  }
+  fs::copy(VRC38T_DATA_DIR, data, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) ADD_FAILURE() << "cannot copy " << VRC38T_DATA_DIR << " into " << dir << ": " << ec.message();
+  for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
+    chmod(entry.path().c_str(), entry.is_directory() || entry.path() == copy ? 0755 : 0644);
+  return copy.string();
 }
 
 TempDir::TempDir(const std::string& what) {

@@ -52,7 +52,8 @@ struct Launch {
   bool nonblocking = false;  // the terminal's open file left non-blocking, as some programs leave it
   std::string binary = VRC38T_BIN;
   // Run as this user (with its own group and no others), the temporary directories made its
-  // own; -1 for the test's user. Only root can drop to another user.
+  // own and the program a copy in them (reachable_copy); -1 for the test's user. Only root can
+  // drop to another user.
   int user = -1;
 };
 
@@ -163,12 +164,18 @@ struct Terminal {
   pid_t pid_ = -1;
   int status_ = 0;
   bool exited_ = false;
+  bool start_failed_ = false;  // the program never ran (reported as a failure at once)
   std::string out_;
   size_t scanned_ = 0;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   ScreenModes modes_;
 };
+
+// A copy of binary in dir (made, mode 0755), with the program's data beside it as vrc38t-data, for
+// a test that runs it as another user, who may not reach the build tree (a clone in a home of
+// mode 0700); dir's parents must be reachable. Returns the copy's path.
+std::string reachable_copy(const std::string& binary, const std::string& dir);
 
 // The whole content of a file the program wrote, "" when there is none.
 std::string read_file(const std::string& path);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program in a real terminal: keys from legacy and kitty terminals, the terminal restored
 // on every way out, resizing, colours, and the shell escape.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -167,6 +168,47 @@ TEST(Resize, ASmallTerminalGetsANoticeUntilItIsResized) {
   ASSERT_TRUE(t.wait_text(START));
   EXPECT_EQ(t.row(0).substr(0, 3), "╔");
   EXPECT_EQ(t.screen().find("needs a terminal"), std::string::npos);
+}
+
+// xterm's default of 80x24: the notice says how to leave, and Esc, F3 and Ctrl+C leave from it
+// with the terminal restored.
+TEST(Resize, EscF3AndCtrlCLeaveFromTheNoticeOfA24RowTerminal) {
+  const struct {
+    const char* name;
+    void (*press)(Terminal&);
+    int status;
+  } cases[] = {
+      {"Esc", [](Terminal& t) { t.key(e2e::ESC); }, 0},
+      {"F3", [](Terminal& t) { t.key(e2e::F3); }, 0},
+      {"Ctrl+C", [](Terminal& t) { t.chord('c', e2e::CTRL); }, 128 + SIGINT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::Launch l;
+    l.rows = 24;
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_text("VRC-38T needs a terminal of 80x25; this one is 80x24."));
+    EXPECT_TRUE(
+        t.row(1).starts_with("Make it larger, or press Esc, F3 or Ctrl+C to leave (nothing is saved).  "))
+        << t.row(1);
+    c.press(t);
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_code(), c.status);
+    EXPECT_EQ(t.restore_problem(), "");
+  }
+}
+
+// A program that cannot be started is reported at once with the reason, not after the waits.
+TEST(Harness, AProgramThatCannotRunIsReportedWithItsErrno) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        e2e::Launch l;
+        l.binary = "/nonexistent/vrc38t";
+        Terminal t(l);
+        EXPECT_TRUE(t.exited());
+        EXPECT_TRUE(t.wait_gone("anything", 60000));  // at once: the screen stays blank
+      },
+      "cannot run: /nonexistent/vrc38t: No such file or directory");
 }
 
 // A terminal another program left non-blocking, and slow: the frame waits for room.

@@ -137,7 +137,8 @@ TEST(HostOptions, TheWindowIsForWindowOrTheSettingWhereADisplayIs) {
       {false, true, true, false, FRONT_TERMINAL, ""},
       {true, false, false, true, -1,
        "--window: no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
-      {true, true, true, false, -1, "--window: this vrc38t was built without the window (VRC38T_WINDOW=OFF)"},
+      {true, true, true, false, -1,
+       "--window: the window front end is not installed (Debian: apt install vrc38t-window)"},
   };
   for (const auto& c : cases) {
     Parsed p = parse(c.option ? std::vector<const char*>{"--window", "memmap"} : std::vector<const char*>{});

@@ -11,6 +11,7 @@
 // tests both use it.
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -32,7 +33,14 @@ inline const char* const CUPSD = "/usr/sbin/cupsd";
 inline const char* const GZIPTOANY = "/usr/lib/cups/filter/gziptoany";
 inline const char* const CUPS_EXEC = "/usr/lib/cups/daemon/cups-exec";
 
-inline bool cupsd_installed() { return access(CUPSD, X_OK) == 0; }
+// Why a private cupsd cannot run on this machine, "" when it can: not installed, or (as root,
+// where cupsd runs the filters as lp) no user or group lp, as in a minimal container.
+inline std::string cannot_run() {
+  if (access(CUPSD, X_OK) != 0) return std::string(CUPSD) + " is not installed";
+  if (geteuid() == 0 && (!getpwnam("lp") || !getgrnam("lp")))
+    return "cupsd runs its filters as the user lp, which this machine lacks";
+  return "";
+}
 
 // A minimal PPD whose one filter hands raw jobs on unchanged.
 inline const char* const PASS_PPD =

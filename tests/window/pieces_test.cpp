@@ -87,6 +87,11 @@ std::vector<uint8_t> psf2(const Table& table, uint32_t width = 8) {
 
 int glyph_line(const ConsoleFont& f, int ch) { return f.glyphs[ch][0]; }
 
+// A PCF table's format: its first four bytes, least significant first.
+uint32_t le32_format(const std::vector<uint8_t>& t) {
+  return uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
+}
+
 // The glyph of each character comes from the table, in both formats: the code point of the CP437
 // character (0x00 blank as 0x20, 0xC9 the double corner), the first glyph that has it; a
 // character the font lacks gets the replacement glyph (U+FFFD, else '?'); sequences are not
@@ -124,6 +129,109 @@ TEST(ConsoleFont, GlyphsComeThroughTheUnicodeTableInBothFormats) {
   EXPECT_EQ(glyph_line(f, 'Z'), 2);
 }
 
+// A PCF font of 16-line cells (ascent 12) in the PC's encoding, in either byte order, with
+// compressed metrics or not, its dots in either bit order: '?' (the default character) 0x3C on
+// every line, 'A' 0x81 on every line, 'x' 7 lines of 0xF0 above the baseline, 2 dots in.
+struct PcfForm {
+  bool msb;         // most significant byte first
+  bool compressed;  // metrics of a byte each
+  bool bit_msb;     // leftmost dot in bit 7
+  int pad;          // rows padded to 1 << pad bytes
+};
+
+std::vector<uint8_t> pcf(const PcfForm& form) {
+  enum { ACCEL = 1 << 8, METRICS = 1 << 2, BITMAPS = 1 << 3, ENCODINGS = 1 << 5 };
+  auto put = [&](std::vector<uint8_t>& b, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; i++) b.push_back(uint8_t(v >> 8 * (form.msb ? bytes - 1 - i : i)));
+  };
+  uint32_t order = (form.msb ? 1 << 2 : 0) | (form.bit_msb ? 1 << 3 : 0);
+  struct Glyph {
+    int left, right, ascent, descent;
+    uint8_t dots;
+  } glyphs[] = {{0, 8, 12, 4, 0x3C}, {0, 8, 12, 4, 0x81}, {2, 6, 7, 0, 0xF0}};
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
+  std::vector<uint8_t> accel;
+  put32(accel, order);
+  for (int i = 0; i < 8; i++) accel.push_back(0);
+  put(accel, 12, 4);
+  put(accel, 4, 4);
+  put(accel, 0, 4);
+  tables.push_back({ACCEL, accel});
+  std::vector<uint8_t> metrics;
+  put32(metrics, order | (form.compressed ? 0x100 : 0));
+  put(metrics, 3, form.compressed ? 2 : 4);
+  for (const Glyph& g : glyphs) {
+    for (int v : {g.left, g.right, 8, g.ascent, g.descent})
+      put(metrics, uint32_t(v + (form.compressed ? 0x80 : 0)), form.compressed ? 1 : 2);
+    if (!form.compressed) put(metrics, 0, 2);
+  }
+  tables.push_back({METRICS, metrics});
+  std::vector<uint8_t> bitmaps, data;
+  put32(bitmaps, order | uint32_t(form.pad));
+  put(bitmaps, 3, 4);
+  std::vector<uint32_t> offsets;
+  for (const Glyph& g : glyphs) {
+    offsets.push_back(uint32_t(data.size()));
+    uint8_t dots = g.dots;
+    if (!form.bit_msb) {
+      uint8_t r = 0;
+      for (int i = 0; i < 8; i++) r = uint8_t(r << 1 | (dots >> i & 1));
+      dots = r;
+    }
+    for (int y = 0; y < g.ascent + g.descent; y++) {
+      data.push_back(dots);
+      for (int i = 1; i < 1 << form.pad; i++) data.push_back(0);
+    }
+  }
+  for (uint32_t o : offsets) put(bitmaps, o, 4);
+  for (int i = 0; i < 4; i++) put(bitmaps, uint32_t(data.size()), 4);
+  bitmaps.insert(bitmaps.end(), data.begin(), data.end());
+  tables.push_back({BITMAPS, bitmaps});
+  std::vector<uint8_t> enc;
+  put32(enc, order);
+  for (uint32_t v : {0x20u, 0x7Fu, 0u, 0u, uint32_t('?')}) put(enc, v, 2);
+  for (uint32_t ch = 0x20; ch <= 0x7F; ch++)
+    put(enc, ch == '?' ? 0 : ch == 'A' ? 1 : ch == 'x' ? 2 : 0xFFFF, 2);
+  tables.push_back({ENCODINGS, enc});
+
+  std::vector<uint8_t> b;
+  put32(b, 0x70636601);
+  put32(b, uint32_t(tables.size()));
+  uint32_t at = 8 + uint32_t(tables.size()) * 16;
+  for (const auto& [type, bytes] : tables) {
+    put32(b, type);
+    put32(b, le32_format(bytes));
+    put32(b, uint32_t(bytes.size()));
+    put32(b, at);
+    at += uint32_t(bytes.size());
+  }
+  for (const auto& table : tables) b.insert(b.end(), table.second.begin(), table.second.end());
+  return b;
+}
+
+TEST(ConsoleFont, PcfFontsInThePcEncodingAreReadInEveryForm) {
+  const PcfForm forms[] = {{true, true, true, 2}, {false, false, false, 0}, {false, true, true, 1}};
+  for (const PcfForm& form : forms) {
+    SCOPED_TRACE(::testing::Message() << "msb " << form.msb << " compressed " << form.compressed);
+    std::vector<uint8_t> b = pcf(form);
+    ConsoleFont f;
+    std::string error;
+    ASSERT_EQ(parse_console_font(b.data(), b.size(), &f, error), 0) << error;
+    EXPECT_EQ(f.height, 16);
+    for (int y = 0; y < 16; y++) {
+      EXPECT_EQ(f.glyphs[int('A')][y], 0x81) << y;
+      EXPECT_EQ(f.glyphs[int('?')][y], 0x3C) << y;
+      EXPECT_EQ(f.glyphs[int('B')][y], 0x3C) << "the default character, line " << y;
+      EXPECT_EQ(f.glyphs[0xC9][y], 0x3C) << "outside the encoding, line " << y;
+      EXPECT_EQ(f.glyphs[int('x')][y], y >= 5 && y < 12 ? 0x3C : 0) << y;
+    }
+    EXPECT_EQ(f.missing, 256 - 3);
+    b.resize(b.size() - 40);  // the encodings cut short
+    EXPECT_EQ(parse_console_font(b.data(), b.size(), &f, error), -1);
+    EXPECT_EQ(error, "the font file is cut short");
+  }
+}
+
 TEST(ConsoleFont, AFontWithoutATableIsInTheOrderOfThePcCharacterSet) {
   std::vector<uint8_t> b = psf1({}, false);
   ConsoleFont f;
@@ -142,7 +250,7 @@ TEST(ConsoleFont, FilesThatAreNoUsableFontAreRefused) {
     std::vector<uint8_t> bytes;
     const char* error;
   } cases[] = {
-      {{'n', 'o', 'n', 'e'}, "not a PSF font"},
+      {{'n', 'o', 'n', 'e'}, "not a PSF or PCF font"},
       {cut, "the font file is cut short"},
       {tall, "not a font of 8-dot glyphs 8 to 32 lines high"},
       {psf2({{'A'}}, 12), "not a font of 8-dot glyphs 8 to 32 lines high"},
@@ -175,16 +283,28 @@ TEST(ConsoleFont, CompressedFilesAreReadAndMissingOnesNamed) {
   rmdir(dir);
 }
 
-// The system's font covers the whole PC character set: the one the README names.
-TEST(ConsoleFont, TheSystemFontHasEveryCharacter) {
+// The system's font: the VGA's own (console-data) covers the whole PC character set; the one the
+// window package recommends (Terminus of xfonts-terminus-dos) lacks only the bullet (07h) and the
+// double note (0Eh). Each has the frames and blocks the screens draw.
+TEST(ConsoleFont, TheSystemFontHasTheCharactersOfTheScreens) {
   ConsoleFont f;
   std::string path, error;
   ASSERT_EQ(load_system_font(&f, path, error), 0) << error;
-  EXPECT_EQ(path, "/usr/share/consolefonts/default8x16.psf.gz");
   EXPECT_EQ(f.height, 16);
-  EXPECT_EQ(f.missing, 0);
-  for (int y = 0; y < 16; y++) EXPECT_EQ(f.glyphs[0xDB][y], 0xFF);  // the full block
-  for (int y = 0; y < 16; y++) EXPECT_EQ(f.glyphs[0x20][y], 0);
+  if (path.ends_with("/default8x16.psf.gz")) {
+    EXPECT_EQ(f.missing, 0);
+  } else if (path.ends_with("/ter-u16n_ibm437.pcf.gz")) {
+    EXPECT_EQ(f.missing, 2);
+  }
+  for (int y = 0; y < 16; y++) {
+    EXPECT_EQ(f.glyphs[0xDB][y], 0xFF);  // the full block
+    EXPECT_EQ(f.glyphs[0x20][y], 0);
+    EXPECT_NE(f.glyphs[0xB3][y], 0) << "the frame's vertical line, line " << y;
+    EXPECT_NE(f.glyphs[0xBA][y], 0) << "the double vertical line, line " << y;
+  }
+  int full = 0;  // the horizontal line has a row of every dot
+  for (int y = 0; y < 16; y++) full += f.glyphs[0xC4][y] == 0xFF;
+  EXPECT_GE(full, 1);
 }
 
 // A font of a few dots: the left dot of glyph 'L' on every line, the right one of 'R', both edge

@@ -124,6 +124,7 @@ TEST(Window, RealKeyEventsWorkAsOnAPc) {
 TEST(Window, F12TapsAltAndF11IsTheWindowsFullScreen) {
   Server x;
   NEED_XVFB(x);
+  x.play_window_manager();
   Program p(x);
   ASSERT_NO_FATAL_FAILURE(to_main_screen(p));
   p.key("F12");
@@ -143,6 +144,30 @@ TEST(Window, F12TapsAltAndF11IsTheWindowsFullScreen) {
   p.resize(before.first, before.second);
   ASSERT_TRUE(wait_main_screen_at(p, 1, "the page at 1x again"));
   EXPECT_EQ(p.text().find(FILE_MENU), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(exit_program(p));
+}
+
+// Without a window manager nobody answers F11's request: the window stays as it is, the whole
+// page in it, and F11 again asks for nothing new.
+TEST(Window, F11WithoutAWindowManagerLeavesThePageWhole) {
+  Server x;
+  NEED_XVFB(x);
+  Program p(x);
+  ASSERT_NO_FATAL_FAILURE(to_main_screen(p));
+  std::pair<int, int> before = p.size();
+  for (int i = 0; i < 2; i++) {
+    p.key("F11");
+    p.key("F12");  // the menu bar opens and closes: F11 had its turn
+    ASSERT_TRUE(p.wait_text(FILE_MENU));
+    p.key("F12");
+    ASSERT_TRUE(p.wait_gone(FILE_MENU));
+    Shot s = p.shot();
+    EXPECT_EQ(p.size(), before);
+    EXPECT_EQ(s.scale, 1);
+    EXPECT_NE(s.row(24).find(MAIN), std::string::npos) << s.text();
+    EXPECT_EQ(s.cell(0, 1).ch, 0xC9) << "the frame's top left corner";
+    EXPECT_EQ(s.cell(79, 23).ch, 0xBC) << "and its bottom right one";
+  }
   ASSERT_NO_FATAL_FAILURE(exit_program(p));
 }
 
@@ -440,9 +465,16 @@ std::vector<Tone> tones_in(const std::string& raw) {
 TEST(Window, WithoutATerminalGoToDosSaysSoWithTwoBeepsOfTheirPitchAndLength) {
   Server x;
   NEED_XVFB(x);
-  for (bool device : {true, false}) {  // without an audio device the beeps are silent
+  for (bool device : {true, false}) {
     Launch l;
-    if (device) l.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "audio.raw"}};
+    if (device) {
+      l.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "audio.raw"}};
+    } else {
+      // Without an audio device (ALSA with a configuration of none) the beeps are silent, and
+      // none of ALSA's "ALSA lib ..." lines reaches stderr.
+      l.files = {{"cwd/alsa.conf", "# no devices\n"}};
+      l.env = {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", "alsa.conf"}};
+    }
     Program p(x, l);
     ASSERT_NO_FATAL_FAILURE(to_main_screen(p));
     p.key("Alt_L");
@@ -472,6 +504,9 @@ TEST(Window, WithoutATerminalGoToDosSaysSoWithTwoBeepsOfTheirPitchAndLength) {
     p.key("Return");  // the box's "Press any key."
     ASSERT_TRUE(p.wait_row(24, MAIN));
     ASSERT_NO_FATAL_FAILURE(exit_program(p));
+    if (!device) {
+      EXPECT_EQ(p.output(), "");
+    }
   }
 }
 

@@ -147,6 +147,16 @@ Server::Server() {
   XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
 }
 
+void Server::play_window_manager() {
+  Window root = DefaultRootWindow(dpy_);
+  Window check = XCreateSimpleWindow(dpy_, root, 0, 0, 1, 1, 0, 0, 0);
+  Atom supporting = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
+  for (Window w : {root, check})
+    XChangeProperty(dpy_, w, supporting, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&check), 1);
+  XSync(dpy_, False);
+}
+
 Server::~Server() {
   if (dpy_) XCloseDisplay(dpy_);
   if (pid_ > 0) {

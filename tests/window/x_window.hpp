@@ -48,6 +48,9 @@ struct Server {
   static constexpr int WIDTH = 1500, HEIGHT = 1000;
   const std::string& name() const { return name_; }  // ":N"
   Display* display() const { return dpy_; }
+  // The test plays a window manager of the desktop standards from now on: it names itself on
+  // the root window (_NET_SUPPORTING_WM_CHECK), and its part is the test's (wait_fullscreen_request).
+  void play_window_manager();
 
  private:
   pid_t pid_ = -1;

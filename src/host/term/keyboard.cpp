@@ -2,6 +2,7 @@
 // The keyboard from the terminal: bytes read, decoded into keys and shift changes, queued.
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -10,8 +11,19 @@
 #include "host/term/tty.hpp"
 #include "host/video.hpp"
 
+// While the notice says the terminal is too small the page cannot be seen, so nothing can ask
+// first: Esc, F3 and Ctrl+C end the program there, the terminal restored.
+static void leave_from_notice(uint16_t key) {
+  if (key != KEY_ESC && key != key_f(3) && key != key_ctrl_char('c')) return;
+  tty_leave_for_good();
+  exit(key == key_ctrl_char('c') ? 128 + SIGINT : 0);
+}
+
 static void queue_events(const KeyEvent* ev, int n) {
-  for (int i = 0; i < n; i++) key_queue_put(&tty.keys, ev[i]);
+  for (int i = 0; i < n; i++) {
+    if (tty.too_small && ev[i].kind == KEY_EVENT_KEY) leave_from_notice(ev[i].value);
+    key_queue_put(&tty.keys, ev[i]);
+  }
 }
 
 // The terminal hung up: as SIGHUP would.

@@ -15,15 +15,18 @@ static void draw() {
   if (n > 0) tty_write(tty.renderer.out, n);
 }
 
-// A terminal smaller than the page gets one line saying so until it is resized.
+// A terminal smaller than the page gets a notice until it is resized; Esc, F3 and Ctrl+C leave
+// from it (keyboard.cpp).
 static void show_notice() {
-  char line[160];
-  int n = snprintf(line, sizeof line, "\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
-  int text =
-      snprintf(line + n, sizeof line - size_t(n), "VRC-38T needs a terminal of %dx%d; this one is %dx%d.",
-               SCREEN_COLS, SCREEN_ROWS, tty.cols, tty.rows);
-  if (text > tty.cols) text = tty.cols;
-  tty_write(line, size_t(n + text));
+  char size[120];
+  snprintf(size, sizeof size, "VRC-38T needs a terminal of %dx%d; this one is %dx%d.", SCREEN_COLS,
+           SCREEN_ROWS, tty.cols, tty.rows);
+  const char* lines[] = {size, "Make it larger, or press Esc, F3 or Ctrl+C to leave (nothing is saved)."};
+  char out[300];
+  int n = snprintf(out, sizeof out, "\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
+  for (int i = 0; i < 2 && i < tty.rows; i++)
+    n += snprintf(out + n, sizeof out - size_t(n), "\x1b[%d;1H%.*s", i + 1, tty.cols, lines[i]);
+  tty_write(out, size_t(n));
 }
 
 void tty_check_size() {

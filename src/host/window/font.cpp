@@ -56,7 +56,7 @@ int read_header(const uint8_t* d, size_t n, Layout* l, std::string& error) {
     l->height = le32(d + 24);
     l->width = le32(d + 28);
   } else {
-    error = "not a PSF font";
+    error = "not a PSF or PCF font";
     return -1;
   }
   if (l->width != 8 || l->height < 8 || l->height > FONT_MAX_HEIGHT || l->glyph_bytes != l->height ||
@@ -109,9 +109,124 @@ void read_table(const uint8_t* d, size_t n, const Layout& l, F map) {
   }
 }
 
+// PCF, the X server's bitmap fonts: a character-cell font of glyphs at most 8 dots wide whose
+// encoding is the PC character set (as xfonts-terminus-dos has them, *_ibm437.pcf.gz). Each table
+// begins with its format (least significant byte first), the rest in the byte order it names.
+constexpr uint32_t PCF_MAGIC = 0x70636601;  // "\1fcp"
+constexpr uint32_t PCF_ACCELERATORS = 1 << 1, PCF_METRICS = 1 << 2, PCF_BITMAPS = 1 << 3,
+                   PCF_BDF_ENCODINGS = 1 << 5, PCF_BDF_ACCELERATORS = 1 << 8;
+constexpr uint32_t PCF_BYTE_MSB = 1 << 2, PCF_BIT_MSB = 1 << 3, PCF_COMPRESSED_METRICS = 0x100;
+constexpr uint32_t PCF_NO_GLYPH = 0xFFFF;
+
+struct PcfTable {
+  const uint8_t* d;  // the table, its format included
+  size_t size;
+  uint32_t format;
+
+  bool has(size_t at, size_t n) const { return at <= size && n <= size - at; }
+  uint32_t u32(size_t at) const {
+    const uint8_t* p = d + at;
+    return format & PCF_BYTE_MSB ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]
+                                 : le32(p);
+  }
+  uint32_t u16(size_t at) const {
+    const uint8_t* p = d + at;
+    return format & PCF_BYTE_MSB ? uint32_t(p[0]) << 8 | p[1] : uint32_t(p[1]) << 8 | p[0];
+  }
+  int s16(size_t at) const { return int16_t(u16(at)); }
+};
+
+bool pcf_table(const uint8_t* d, size_t n, uint32_t type, PcfTable* t) {
+  uint32_t count = le32(d + 4);
+  for (uint32_t i = 0; i < count && 8 + size_t(i + 1) * 16 <= n; i++) {
+    const uint8_t* e = d + 8 + size_t(i) * 16;
+    uint32_t size = le32(e + 8), at = le32(e + 12);
+    if (le32(e) != type || at > n || size > n - at || size < 4) continue;
+    *t = PcfTable{d + at, size, le32(d + at)};
+    return true;
+  }
+  return false;
+}
+
+struct PcfMetrics {
+  int left, right, ascent, descent;  // the glyph's dots from left to right, above and below the baseline
+};
+
+uint8_t reverse_bits(uint8_t b) {
+  uint8_t r = 0;
+  for (int i = 0; i < 8; i++) r = uint8_t(r << 1 | (b >> i & 1));
+  return r;
+}
+
+bool pcf_metrics(const PcfTable& t, uint32_t glyph, PcfMetrics* m) {
+  if (t.format & PCF_COMPRESSED_METRICS) {
+    size_t at = 6 + size_t(glyph) * 5;
+    if (!t.has(4, 2) || glyph >= t.u16(4) || !t.has(at, 5)) return false;
+    const uint8_t* p = t.d + at;
+    *m = PcfMetrics{p[0] - 0x80, p[1] - 0x80, p[3] - 0x80, p[4] - 0x80};
+  } else {
+    size_t at = 8 + size_t(glyph) * 12;
+    if (!t.has(4, 4) || glyph >= t.u32(4) || !t.has(at, 12)) return false;
+    *m = PcfMetrics{t.s16(at), t.s16(at + 2), t.s16(at + 6), t.s16(at + 8)};
+  }
+  return true;
+}
+
+int parse_pcf_font(const uint8_t* d, size_t n, ConsoleFont* font, std::string& error) {
+  PcfTable acc, metrics, bitmaps, enc;
+  if (n < 8 || !(pcf_table(d, n, PCF_BDF_ACCELERATORS, &acc) || pcf_table(d, n, PCF_ACCELERATORS, &acc)) ||
+      !pcf_table(d, n, PCF_METRICS, &metrics) || !pcf_table(d, n, PCF_BITMAPS, &bitmaps) ||
+      !pcf_table(d, n, PCF_BDF_ENCODINGS, &enc) || !acc.has(12, 8) || !enc.has(4, 10) || !bitmaps.has(4, 4)) {
+    error = "the font file is cut short";
+    return -1;
+  }
+  int ascent = int(acc.u32(12)), height = ascent + int(acc.u32(16));
+  uint32_t first = enc.u16(4), last = enc.u16(6), default_char = enc.u16(12);
+  uint32_t glyphs = bitmaps.u32(4);
+  size_t data_at = 8 + size_t(glyphs) * 4 + 16;
+  if (height < 8 || height > FONT_MAX_HEIGHT || ascent < 0 || enc.u16(8) != 0 || enc.u16(10) != 0 ||
+      last < first || !bitmaps.has(8, size_t(glyphs) * 4 + 16)) {
+    error = "not a font of 8-dot glyphs 8 to 32 lines high";
+    return -1;
+  }
+  size_t row_bytes = size_t(1) << (bitmaps.format & 3);
+  // A row's first byte: the scan unit's last one when the bytes of a unit are in reverse order.
+  size_t unit = size_t(1) << (bitmaps.format >> 4 & 3);
+  size_t first_byte = bitmaps.format & PCF_BYTE_MSB || unit == 1 ? 0 : unit - 1;
+  std::memset(font, 0, sizeof *font);
+  font->height = height;
+  auto glyph_of = [&](uint32_t ch) {
+    size_t at = 14 + size_t(ch - first) * 2;
+    return ch < first || ch > last || !enc.has(at, 2) ? PCF_NO_GLYPH : enc.u16(at);
+  };
+  // Draws glyph g into the cell of ch; false when the font has no such glyph or it does not fit.
+  auto draw = [&](int ch, uint32_t g) {
+    PcfMetrics m;
+    if (g == PCF_NO_GLYPH || g >= glyphs || !pcf_metrics(metrics, g, &m)) return false;
+    int top = ascent - m.ascent, rows = m.ascent + m.descent;
+    size_t at = data_at + bitmaps.u32(8 + size_t(g) * 4);
+    if (m.left < 0 || m.right > 8 || m.right < m.left || top < 0 || rows < 0 || top + rows > height ||
+        !bitmaps.has(at, size_t(rows) * row_bytes))
+      return false;
+    for (int y = 0; y < rows; y++) {
+      uint8_t bits = bitmaps.d[at + size_t(y) * row_bytes + first_byte];
+      if (!(bitmaps.format & PCF_BIT_MSB)) bits = reverse_bits(bits);
+      font->glyphs[ch][top + y] = uint8_t(bits >> m.left);
+    }
+    return true;
+  };
+  for (int ch = 0; ch < 256; ch++) {
+    if (draw(ch, glyph_of(uint32_t(ch)))) continue;
+    font->missing++;
+    draw(ch, glyph_of(default_char));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int parse_console_font(const uint8_t* data, size_t size, ConsoleFont* font, std::string& error) {
+  if (size >= 4 && le32(data) == PCF_MAGIC) return parse_pcf_font(data, size, font, error);
   Layout l;
   if (read_header(data, size, &l, error) != 0) return -1;
   // The glyph of each CP437 character's code point; without a table the font is in CP437 order.
@@ -169,9 +284,9 @@ int load_console_font(const char* path, ConsoleFont* font, std::string& error) {
 
 int load_system_font(ConsoleFont* font, std::string& path, std::string& error) {
   static const char* const dirs[] = {"/usr/share/consolefonts", "/usr/share/kbd/consolefonts",
-                                     "/usr/lib/kbd/consolefonts"};
-  static const char* const names[] = {"default8x16.psf.gz", "default8x16.psfu.gz", "Lat15-VGA16.psf.gz",
-                                      "Uni2-VGA16.psf.gz"};
+                                     "/usr/lib/kbd/consolefonts", "/usr/share/fonts/X11/misc"};
+  static const char* const names[] = {"default8x16.psf.gz", "default8x16.psfu.gz", "ter-u16n_ibm437.pcf.gz",
+                                      "Uni2-VGA16.psf.gz", "Lat15-VGA16.psf.gz"};
   for (const char* name : names) {
     for (const char* dir : dirs) {
       path = std::string(dir) + "/" + name;
@@ -180,6 +295,7 @@ int load_system_font(ConsoleFont* font, std::string& path, std::string& error) {
     }
   }
   path.clear();
-  error = "no console font found: the window needs default8x16.psf.gz (Debian: apt install console-data)";
+  error =
+      "no console font found: the window needs one of 8x16 dots (Debian: apt install xfonts-terminus-dos)";
   return -1;
 }

@@ -2,6 +2,9 @@
 // The speaker: a square wave at the program's tone through the audio device, opened when the
 // speaker first goes on and closed again after a while of silence (an open device costs CPU even
 // when silent). Without an audio device the speaker is silent.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "host/clock.hpp"
 #include "host/speaker.hpp"
 #include "host/window/win.hpp"
@@ -17,9 +20,28 @@ static void fill(void*, Uint8* stream, int len) {
   speaker_wave_render(&win.wave, now_ns(), reinterpret_cast<int16_t*>(stream), len / 2);
 }
 
+// Without an audio device ALSA's library writes why on stderr ("ALSA lib ... Unknown PCM
+// default"), into the terminal the window was started from; the speaker is then silent without a
+// word, so stderr is /dev/null while SDL looks for a device. Returns what stderr was, or -1.
+static int quiet_stderr() {
+  int saved = fcntl(2, F_DUPFD_CLOEXEC, 3);
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) dup2(null, 2);
+  if (null >= 0) close(null);
+  return saved;
+}
+
+static void restore_stderr(int saved) {
+  if (saved < 0) return;
+  dup2(saved, 2);
+  close(saved);
+}
+
 static void open_audio() {
   if (win.audio || win.audio_failed) return;
+  int saved = quiet_stderr();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    restore_stderr(saved);
     win.audio_failed = true;
     return;
   }
@@ -30,6 +52,7 @@ static void open_audio() {
   want.samples = AUDIO_SAMPLES;
   want.callback = fill;
   win.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  restore_stderr(saved);
   if (!win.audio) {
     win.audio_failed = true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -31,6 +31,7 @@ void win_get_cursor_shape(int* start, int* end) {
 void win_resized() { win.repaint = true; }
 
 void win_toggle_fullscreen() {
+  if (!win.fullscreen && !win_full_screen_possible()) return;  // the window stays as it is
   if (SDL_SetWindowFullscreen(win.window, win.fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
     win.fullscreen = !win.fullscreen;
   win.repaint = true;

@@ -60,6 +60,8 @@ int64_t win_next_paint_ms(int64_t now);
 // The window changed size or was shown again.
 void win_resized();
 void win_toggle_fullscreen();
+// Whether there is a window manager to show the window on the whole screen (window_manager.cpp).
+bool win_full_screen_possible();
 // One of SDL's events: keys into the keyboard buffer, the window's changes.
 void win_handle_event(const SDL_Event& e);
 // Takes SDL's waiting events without waiting.

@@ -17,6 +17,7 @@ const FrontendCalls window_calls = {
     win_key_waiting, win_take_key, win_shift_flags, win_flush_keys,    win_wait_input,
     win_tone,        win_speaker,  win_equipment,   win_console_print,
 };
+extern "C" const WindowFrontEnd vrc38t_window_front_end = {window_open, window_close, &window_calls};
 
 uint16_t win_equipment() {
   return equipment_word(win.options.mono, win.options.serial_ports, win.options.diskettes);

@@ -20,3 +20,15 @@ void window_close();
 
 // The window's host calls, for frontend_calls.
 extern const FrontendCalls window_calls;
+
+// The window front end is a shared object of its own (vrc38t-window.so), so that the program
+// needs no graphics or audio library until --window asks for it; the program loads it and finds
+// this one table by its name, WINDOW_FRONT_END_SYMBOL. The rest of the host layer it calls is the
+// program's own.
+struct WindowFrontEnd {
+  int (*open)(const WindowOptions& options, std::string& error);
+  void (*close)();
+  const FrontendCalls* calls;
+};
+constexpr const char* WINDOW_FRONT_END_SYMBOL = "vrc38t_window_front_end";
+extern "C" const WindowFrontEnd vrc38t_window_front_end;
