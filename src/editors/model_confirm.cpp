@@ -13,6 +13,7 @@
 #include "core/state.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
+#include "model/radio_models.hpp"
 #include "screen/boxes.hpp"
 #include "screen/help_context.hpp"
 #include "screen/keys.hpp"
@@ -104,7 +105,9 @@ void run_model_confirm() {
     switch (g.screen.command) {
       case CMD_F2:
       case CMD_SHIFT_F2:
-        if (editable && s.model_field == FIELD_MODEL) set_model(model_index() == 0 ? 1 : 0);
+        // The next model of the table; after the last one, or from a code of none, the first.
+        if (editable && s.model_field == FIELD_MODEL)
+          set_model(model_index() + 1 < RADIO_MODEL_COUNT ? model_index() + 1 : 0);
         continue;
       case CMD_ENTER:
         if (editable && s.model_field == FIELD_DESTINATION && result != -1) store_destination(text);

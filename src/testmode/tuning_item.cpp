@@ -9,6 +9,7 @@
 #include "link/test_requests.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
+#include "model/radio_models.hpp"
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
@@ -38,8 +39,11 @@ static const char* const BAR_NAMES[TUNING_ITEMS] = {
     "Squelch Level (Open)", "ST Deviation", "DST Deviation",
 };
 
-// The value an item starts from when its byte was never set, by model: VHF, UHF, any other.
-static const uint8_t TUNING_DEFAULTS[TUNING_ITEMS][3] = {
+// The value an item starts from when its byte was never set, by the model's tuning column: VHF,
+// UHF, any other code.
+constexpr int TUNING_COLUMNS = 3;
+static_assert(no_model.tuning_column == TUNING_COLUMNS - 1);
+static const uint8_t TUNING_DEFAULTS[TUNING_ITEMS][TUNING_COLUMNS] = {
     {0x91, 0x91, 0x91}, {0x32, 0x50, 0x41}, {0x5A, 0x5A, 0x5A}, {0x05, 0x05, 0x05},
     {0x23, 0x23, 0x23}, {0x3C, 0x64, 0x50}, {0x46, 0x96, 0x6E},
 };
@@ -50,12 +54,8 @@ static bool transmits(int item) { return item != SQUELCH_TIGHT && item != SQUELC
 
 static uint8_t& item_byte(int item) { return g.model.edit[g.frame.tuning_items[item]]; }
 
-// The model by the third character of the model code in the edit data.
-static int model_column() {
-  uint8_t c = g.model.edit[MODEL_CODE + 2];
-  if (c == uint8_t(MODEL_CODE_VHF[2])) return 0;
-  if (c == uint8_t(MODEL_CODE_UHF[2])) return 1;
-  return 2;
+uint8_t tuning_default(int item) {
+  return TUNING_DEFAULTS[item][model_by_third_character(g.model.edit + MODEL_CODE).tuning_column];
 }
 
 uint8_t tuning_shown_value(int item) {
@@ -137,7 +137,7 @@ void tuning_item(int item) {
   t.abandon = 1;
   t.transmit = transmits(item) ? 1 : 0;
   if (until_taken(key_pair, item) || until_taken(tune_prepare_item, item)) return;
-  if (item_byte(item) == ERASED) item_byte(item) = TUNING_DEFAULTS[item][model_column()];
+  if (item_byte(item) == ERASED) item_byte(item) = tuning_default(item);
   if (until_taken(tune_send_value, item)) return;
   const uint8_t start = item_byte(item);
   save_layer(ITEM_LAYER);
