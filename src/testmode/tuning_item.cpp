@@ -31,7 +31,7 @@ static const uint8_t TUNING_ITEM_BYTES[TUNING_ITEMS] = {7, 3, 0, 1, 2, 8, 9};
 
 void fill_tuning_items() {
   for (int i = 0; i < TUNING_ITEMS; i++)
-    g.frame.tuning_items[i] = uint16_t(TUNING_BLOCK + TUNING_ITEM_BYTES[i]);
+    g.test.tuning_items[i] = uint16_t(TUNING_BLOCK + TUNING_ITEM_BYTES[i]);
 }
 
 static const char* const BAR_NAMES[TUNING_ITEMS] = {
@@ -52,7 +52,7 @@ static const uint8_t TUNING_DEFAULTS[TUNING_ITEMS][TUNING_COLUMNS] = {
 static bool reversed(int item) { return item == BATTERY || item == SQUELCH_TIGHT || item == SQUELCH_OPEN; }
 static bool transmits(int item) { return item != SQUELCH_TIGHT && item != SQUELCH_OPEN; }
 
-static uint8_t& item_byte(int item) { return g.model.edit[g.frame.tuning_items[item]]; }
+static uint8_t& item_byte(int item) { return g.model.edit[g.test.tuning_items[item]]; }
 
 uint8_t tuning_default(int item) {
   return TUNING_DEFAULTS[item][model_by_third_character(g.model.edit + MODEL_CODE).tuning_column];
