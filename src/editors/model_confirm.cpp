@@ -65,7 +65,7 @@ static void redraw_main_screen() {
   draw_heading(0);
   draw_channel_rows(0, 0);
   for (int c = 0; c < CHANNEL_COUNT; c++)
-    set_attrs(0, CHANNEL_NUMBER_X, CHANNEL_ROW_Y + c, g.setup.attr[COLOUR_BACK], 2);
+    set_attrs(0, CHANNEL_NUMBER_X, CHANNEL_ROW_Y + c, g.setup.attr[COLOUR_BACK], CHANNEL_NUMBER_WIDTH);
 }
 
 // The new model and destination with all else cleared and the defaults set for them.
