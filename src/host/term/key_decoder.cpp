@@ -45,36 +45,7 @@ enum KittyKey {
 };
 constexpr int KITTY_RELEASE = 3;  // the event type of a key's release
 
-// PC scan codes the BIOS gives beyond the plain keys of host/keyboard.hpp.
-constexpr uint8_t SCAN_KEYPAD_STAR = 0x37;
-constexpr uint8_t SCAN_KEYPAD_MINUS = 0x4A;
-constexpr uint8_t SCAN_KEYPAD_5 = 0x4C;
-constexpr uint8_t SCAN_KEYPAD_PLUS = 0x4E;
-constexpr uint8_t SCAN_CTRL_LEFT = 0x73;
-constexpr uint8_t SCAN_CTRL_RIGHT = 0x74;
-constexpr uint8_t SCAN_CTRL_END = 0x75;
-constexpr uint8_t SCAN_CTRL_PGDN = 0x76;
-constexpr uint8_t SCAN_CTRL_HOME = 0x77;
-constexpr uint8_t SCAN_CTRL_PGUP = 0x84;
-constexpr uint8_t SCAN_SHIFT_F11 = 0x87;  // each F12 code is one above its F11 code
-constexpr uint8_t SCAN_CTRL_F11 = 0x89;
-constexpr uint8_t SCAN_ALT_F11 = 0x8B;
-constexpr uint8_t SCAN_CTRL_UP = 0x8D;
-constexpr uint8_t SCAN_CTRL_DOWN = 0x91;
-constexpr uint8_t SCAN_CTRL_INS = 0x92;
-constexpr uint8_t SCAN_CTRL_DEL = 0x93;
-constexpr uint8_t SCAN_CTRL_TAB = 0x94;
-constexpr uint8_t SCAN_ALT_HOME = 0x97;
-constexpr uint8_t SCAN_ALT_UP = 0x98;
-constexpr uint8_t SCAN_ALT_PGUP = 0x99;
-constexpr uint8_t SCAN_ALT_LEFT = 0x9B;
-constexpr uint8_t SCAN_ALT_RIGHT = 0x9D;
-constexpr uint8_t SCAN_ALT_END = 0x9F;
-constexpr uint8_t SCAN_ALT_DOWN = 0xA0;
-constexpr uint8_t SCAN_ALT_PGDN = 0xA1;
-constexpr uint8_t SCAN_ALT_INS = 0xA2;
-constexpr uint8_t SCAN_ALT_DEL = 0xA3;
-constexpr uint8_t SCAN_ALT_TAB = 0xA5;
+// Esc, Backspace and Enter with Alt (or Ctrl) keep their scan code and lose or change the character.
 constexpr uint8_t SCAN_ESC = key_scan(KEY_ESC), SCAN_BACKSPACE = key_scan(KEY_BACKSPACE),
                   SCAN_ENTER = key_scan(KEY_ENTER);
 
