@@ -42,7 +42,8 @@ static const char* const BAR_NAMES[TUNING_ITEMS] = {
 // The value an item starts from when its byte was never set, by the model's tuning column: VHF,
 // UHF, any other code.
 constexpr int TUNING_COLUMNS = 3;
-static_assert(no_model.tuning_column == TUNING_COLUMNS - 1);
+static_assert(TUNING_COLUMNS == RADIO_MODEL_COUNT + 1 && no_model.tuning_column == TUNING_COLUMNS - 1,
+              "a column for each model of the table, the last for any other code");
 static const uint8_t TUNING_DEFAULTS[TUNING_ITEMS][TUNING_COLUMNS] = {
     {0x91, 0x91, 0x91}, {0x32, 0x50, 0x41}, {0x5A, 0x5A, 0x5A}, {0x05, 0x05, 0x05},
     {0x23, 0x23, 0x23}, {0x3C, 0x64, 0x50}, {0x46, 0x96, 0x6E},
