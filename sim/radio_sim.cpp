@@ -218,7 +218,8 @@ static int request_length(const Sim& s, uint8_t b) {
     case 'R': return 4;
     case 'W': return 12;
   }
-  if (!s.test_state) return 0;
+  // A radio still transmitting when its test state ended hears its keys, so it can be let go.
+  if (!s.test_state) return b == 'K' && s.test.transmitting ? 3 : 0;
   switch (b) {
     case 'n': return 1;
     case 'C':
@@ -267,7 +268,7 @@ static void carry_out(Sim& s, uint64_t t) {
     for (int i = 0; i < 8; i++) s.eeprom[(address + i) & (SIM_EEPROM_SIZE - 1)] = r[4 + i];
     s.dirty = true;
     acknowledge(s, t);
-  } else if (s.test_state && request_length(s, r[0]) == n) {
+  } else if ((s.test_state || r[0] == 'K') && request_length(s, r[0]) == n) {
     test_command(s, r, t);
   } else if (is_word(r, n, ERASE_WORD)) {
     std::memset(s.eeprom, 0xFF, sizeof s.eeprom);

@@ -18,6 +18,7 @@
 // and in the test state, which lasts until the next identify request or the next block read:
 //   'C' n, 'S' t1 t2, 'K' key 01|02, 'n', 'f' 'P' 'Q' 'D' with one value byte;
 //   'B' v answered 'b' v 06; 'M' v and 'm' v answered 'G' v 06.
+// A radio whose transmitter is still on after its test state ended still hears 'K' key 01|02.
 // A request left incomplete for more than half a second is forgotten.
 //
 // In the test state the radio follows what it is told (SimTest): the channel and tone, the keys,

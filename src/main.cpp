@@ -53,14 +53,6 @@ int main(int argc, char** argv) {
   HostOptions opt;
   int status = parse_host_options(argc, argv, opt, std::cout, std::cerr, cli_commands);
   if (status >= 0) return status;
-  // Besides the commands, the program knows only its service keywords.
-  for (size_t i = 1; i < opt.args.size() && !is_cli_command(opt.args[1]); i++) {
-    if (opt.args[i] != "memmap" && opt.args[i] != "fmake") {
-      std::fprintf(stderr, "vrc38t: unknown command '%s' (vrc38t --help lists the commands)\n",
-                   opt.args[i].c_str());
-      return 2;
-    }
-  }
   if (opt.list_ports) {
     list_serial_ports(stdout);
     return 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "cli/csv_records.hpp"
 #include "model/frequency.hpp"
 #include "model/layout.hpp"
 #include "model/radio_models.hpp"
@@ -16,7 +17,7 @@
 
 const char* const CSV_HEADER =
     "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,RxDtcsCode,"
-    "CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE";
+    "CrossMode,Mode,TStep,Skip,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE";
 
 namespace {
 
@@ -36,7 +37,6 @@ enum Column {
   MODE,
   TSTEP,
   SKIP,
-  POWER,
   COMMENT,
   URCALL,
   RPT1CALL,
@@ -45,20 +45,23 @@ enum Column {
   COLUMNS
 };
 
-const char* const column_names[COLUMNS] = {
-    "Location",  "Name",     "Frequency",    "Duplex",     "Offset",    "Tone",     "rToneFreq",
-    "cToneFreq", "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode",     "TStep",
-    "Skip",      "Power",    "Comment",      "URCALL",     "RPT1CALL",  "RPT2CALL", "DVCODE"};
+const char* const column_names[COLUMNS] = {"Location",   "Name",      "Frequency", "Duplex",   "Offset",
+                                           "Tone",       "rToneFreq", "cToneFreq", "DtcsCode", "DtcsPolarity",
+                                           "RxDtcsCode", "CrossMode", "Mode",      "TStep",    "Skip",
+                                           "Comment",    "URCALL",    "RPT1CALL",  "RPT2CALL", "DVCODE"};
 
 // What a column the radio has no use for holds, as the format fills it; also what a missing or
-// empty column means on import.
+// empty column means on import (but a missing Offset).
 const char* const column_defaults[COLUMNS] = {"",     "",    "",   "",    "0.000000",   "",   "88.5",
                                               "88.5", "023", "NN", "023", "Tone->Tone", "FM", "",
-                                              "",     "",    "",   "",    "",           "",   ""};
+                                              "",     "",    "",   "",    "",           ""};
 
 // The step codes as TStep has them, and their grids in 10 Hz units.
 const char* const step_csv[4] = {"5.00", "6.25", "10.00", "12.50"};
 constexpr uint32_t step_grid[4] = {500, 625, 1000, 1250};
+
+// The ST tones the signalling table editor stores, in 0.1 Hz.
+constexpr long ST_LOWEST = 670, ST_HIGHEST = 2503;
 
 constexpr const char* BEAT_SHIFT_ON = "beat shift on";
 constexpr const char* BEAT_SHIFT_OFF = "beat shift off";
@@ -83,6 +86,8 @@ bool bcd_empty(const uint8_t* p) {
 }
 
 bool tone_none(uint16_t code) { return code == TONE_NONE || code == TONE_NONE_ALT; }
+
+bool same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 // MHz with six decimals of a frequency in 10 Hz units.
 std::string mhz_text(uint32_t units) {
@@ -128,6 +133,23 @@ int parse_mhz(const std::string& text, uint32_t* units) {
   return finer ? -2 : 0;
 }
 
+// A frequency written with its unit after a space, as CHIRP takes it ("146.52 MHz"; "600 kHz",
+// whole kHz only), as the MHz text the rest reads; any other text as it is.
+std::string in_mhz(const std::string& text) {
+  size_t space = text.find(' ');
+  if (space == std::string::npos) return text;
+  std::string number = text.substr(0, space), unit = trimmed(text.substr(space));
+  if (same(unit, "MHz")) return number;
+  constexpr size_t KHZ_DIGITS = 6;  // up to 999999 kHz
+  if (!same(unit, "kHz") || number.empty() || number.size() > KHZ_DIGITS ||
+      number.find_first_not_of("0123456789") != std::string::npos)
+    return text;
+  unsigned long khz = std::strtoul(number.c_str(), nullptr, 10);
+  char mhz[24];
+  std::snprintf(mhz, sizeof mhz, "%lu.%03lu", khz / 1000, khz % 1000);
+  return mhz;
+}
+
 // The frequency of 4 BCD bytes as the CSV has it: the frequency text with a sixth decimal.
 std::string frequency_csv(const uint8_t* bcd) {
   char text[FREQUENCY_TEXT_SIZE];
@@ -139,6 +161,18 @@ uint32_t frequency_units(const uint8_t* bcd) {
   uint32_t units = 0;
   parse_mhz(frequency_csv(bcd), &units);
   return units;
+}
+
+// The step code the RF frequency table editor gives a frequency (in 10 Hz units) of an entry
+// whose step is not set: the nearer of the 5 kHz and 6.25 kHz grids, the model's choice on both.
+uint8_t automatic_step(const uint8_t* image, uint32_t units) {
+  uint8_t scratch[IMAGE_SIZE];
+  std::memcpy(scratch, image, IMAGE_SIZE);
+  scratch[entry_offset(0) + ENTRY_STEP] = ERASED;
+  char text[FREQUENCY_TEXT_SIZE];
+  std::snprintf(text, sizeof text, "%9.5f", units / 100000.0);
+  store_entry_frequency(scratch, 0, text);
+  return scratch[entry_offset(0) + ENTRY_STEP];
 }
 
 // An ST tone as the CSV has it ("88.5"), a DST code's three digits ("023") and its polarity
@@ -167,10 +201,11 @@ void export_channel(const uint8_t* image, int c, std::string f[COLUMNS]) {
   const uint8_t* ch = image + channel_offset(c);
   f[LOCATION] = std::to_string(c + 1);
   f[FREQUENCY] = frequency_csv(ch + CH_RX_FREQ);
+  uint32_t rx = frequency_units(ch + CH_RX_FREQ);
   if (bcd_empty(ch + CH_TX_FREQ)) {
     f[DUPLEX] = "off";
   } else {
-    uint32_t rx = frequency_units(ch + CH_RX_FREQ), tx = frequency_units(ch + CH_TX_FREQ);
+    uint32_t tx = frequency_units(ch + CH_TX_FREQ);
     uint32_t offset = tx > rx ? tx - rx : rx - tx;
     if (offset >= SPLIT_FROM) {
       f[DUPLEX] = "split";
@@ -182,19 +217,19 @@ void export_channel(const uint8_t* image, int c, std::string f[COLUMNS]) {
   }
 
   // Encode is what the radio transmits, decode what it listens for.
-  uint16_t tx = load_word(ch + CH_ENCODE), rx = load_word(ch + CH_DECODE);
-  ToneKind txk = kind_of(tx), rxk = kind_of(rx);
+  uint16_t tx = load_word(ch + CH_ENCODE), rx_code = load_word(ch + CH_DECODE);
+  ToneKind txk = kind_of(tx), rxk = kind_of(rx_code);
   f[DTCS_POLARITY] = std::string(1, txk == KIND_DST ? polarity_csv(tx) : 'N') +
-                     std::string(1, rxk == KIND_DST ? polarity_csv(rx) : 'N');
+                     std::string(1, rxk == KIND_DST ? polarity_csv(rx_code) : 'N');
   if (txk == KIND_NONE && rxk == KIND_NONE) {
     f[TONE] = "";
   } else if (txk == KIND_ST && rxk == KIND_NONE) {
     f[TONE] = "Tone";
     f[RTONE] = tone_csv(tx);
-  } else if (txk == KIND_ST && rxk == KIND_ST && tx == rx) {
+  } else if (txk == KIND_ST && rxk == KIND_ST && tx == rx_code) {
     f[TONE] = "TSQL";
     f[CTONE] = tone_csv(tx);
-  } else if (txk == KIND_DST && rxk == KIND_DST && (tx & 0x0FFF) == (rx & 0x0FFF)) {
+  } else if (txk == KIND_DST && rxk == KIND_DST && (tx & 0x0FFF) == (rx_code & 0x0FFF)) {
     f[TONE] = "DTCS";
     f[DTCS_CODE] = dcs_csv(tx);
   } else {
@@ -202,73 +237,13 @@ void export_channel(const uint8_t* image, int c, std::string f[COLUMNS]) {
     f[CROSS_MODE] = std::string(kind_names[txk]) + "->" + kind_names[rxk];
     if (txk == KIND_ST) f[RTONE] = tone_csv(tx);
     if (txk == KIND_DST) f[DTCS_CODE] = dcs_csv(tx);
-    if (rxk == KIND_ST) f[CTONE] = tone_csv(rx);
-    if (rxk == KIND_DST) f[RX_DTCS_CODE] = dcs_csv(rx);
+    if (rxk == KIND_ST) f[CTONE] = tone_csv(rx_code);
+    if (rxk == KIND_DST) f[RX_DTCS_CODE] = dcs_csv(rx_code);
   }
-  uint8_t step = ch[CH_RX_STEP];
-  f[TSTEP] = step < 4 ? step_csv[step] : step_csv[0];
+  // A step that is not set is written as the step the frequency table editor would give it.
+  uint8_t step = ch[CH_RX_STEP] < 4 ? ch[CH_RX_STEP] : automatic_step(image, rx);
+  f[TSTEP] = step_csv[step < 4 ? step : 0];
   f[COMMENT] = ch[CH_OPTIONS] & OPTION_BEAT_SHIFT_OFF ? BEAT_SHIFT_OFF : BEAT_SHIFT_ON;
-}
-
-// ---- Reading CSV ----
-
-struct Record {
-  int line;
-  std::vector<std::string> fields;
-};
-
-// The records of the text (CR LF, LF or CR line ends; quoted fields, which may hold commas,
-// doubled quotes and line ends), each with the line it starts on. Blank lines are left out.
-// 0, or -1 with a refusal for a quote that is never closed.
-int read_records(const std::string& text, std::vector<Record>& records, std::vector<CsvRefusal>& refusals) {
-  size_t i = 0, n = text.size();
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
-  int line = 1;
-  while (i < n) {
-    Record r{line, {}};
-    std::string field;
-    bool end = false;
-    while (!end) {
-      if (i < n && text[i] == '"') {
-        int opened = line;
-        i++;
-        for (;;) {
-          if (i >= n) {
-            refusals.push_back({opened, "a quoted field that is never closed"});
-            return -1;
-          }
-          char c = text[i++];
-          if (c == '"') {
-            if (i < n && text[i] == '"') {
-              field += '"';
-              i++;
-              continue;
-            }
-            break;
-          }
-          if (c == '\n' || (c == '\r' && (i >= n || text[i] != '\n'))) line++;
-          field += c;
-        }
-      }
-      // Unquoted text, or what follows a closing quote up to the next separator.
-      while (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n') field += text[i++];
-      r.fields.push_back(field);
-      field.clear();
-      if (i >= n) {
-        end = true;
-      } else if (text[i] == ',') {
-        i++;
-      } else {
-        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') i++;
-        i++;
-        line++;
-        end = true;
-      }
-    }
-    if (r.fields.size() == 1 && trimmed(r.fields[0]).empty()) continue;
-    records.push_back(std::move(r));
-  }
-  return 0;
 }
 
 // A row of the CSV, understood.
@@ -282,52 +257,37 @@ struct Row {
   bool beat_shift;
 };
 
-// An ST tone of the radio's list ("88.5") as its tone code: 0, or -1.
+// An ST tone the signalling table editor stores (67.0 to 250.3 Hz in 0.1 Hz, "88.5") as the
+// tone code it makes of it: 0, or -1.
 int st_code(const std::string& text, uint16_t* code) {
   char* end;
   double f = std::strtod(text.c_str(), &end);
   if (text.empty() || *end || !(f > 0 && f < 1000)) return -1;
   long tenths = std::lround(f * 10);
-  if (std::fabs(f * 10 - double(tenths)) > 1e-6) return -1;
-  for (uint16_t t : st_tones) {
-    if (t != tenths) continue;
-    char tone[TONE_TEXT_SIZE];
-    std::snprintf(tone, sizeof tone, "%5.1f", t / 10.0);
-    return parse_tone_code(tone, code) == 0 ? 0 : -1;
-  }
-  return -1;
+  if (std::fabs(f * 10 - double(tenths)) > 1e-6 || tenths < ST_LOWEST || tenths > ST_HIGHEST) return -1;
+  char tone[TONE_TEXT_SIZE];
+  std::snprintf(tone, sizeof tone, "%5.1f", double(tenths) / 10.0);
+  return parse_tone_code(tone, code) == 0 ? 0 : -1;
 }
 
-// A DST code of the radio's list ("023", or "23") with its polarity letter as its tone code:
-// 0, or -1.
+// A DST code of octal digits ("023", or "23"; the radio holds every one) with its polarity letter
+// as its tone code: 0, or -1.
 int dst_code(const std::string& text, char polarity, uint16_t* code) {
-  if (text.empty() || text.size() > 3) return -1;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '7') return -1;
-    value = value << 4 | unsigned(c - '0');
-  }
-  for (uint16_t d : dst_codes) {
-    if (d != value) continue;
-    char tone[TONE_TEXT_SIZE] = {'D',
-                                 char('0' + (value >> 8)),
-                                 char('0' + (value >> 4 & 7)),
-                                 char('0' + (value & 7)),
-                                 polarity == 'R' ? 'I' : 'N',
-                                 0};
-    return parse_tone_code(tone, code) == 0 ? 0 : -1;
-  }
-  return -1;
+  constexpr size_t DIGITS = 3;
+  if (text.empty() || text.size() > DIGITS || text.find_first_not_of("01234567") != std::string::npos)
+    return -1;
+  std::string digits = std::string(DIGITS - text.size(), '0') + text;
+  char tone[TONE_TEXT_SIZE] = {'D', digits[0], digits[1], digits[2], polarity == 'R' ? 'I' : 'N', 0};
+  return parse_tone_code(tone, code) == 0 ? 0 : -1;
 }
-
-bool same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 struct Reader {
   int index[COLUMNS];  // the record field of each column, -1 when the file has none
   const uint8_t* base;
+  int first;  // the Location of channel 1
 
   // The value of a column, trimmed; the column's default when it is missing or empty.
-  std::string get(const Record& r, Column c) const {
+  std::string get(const CsvRecord& r, Column c) const {
     std::string v =
         index[c] >= 0 && size_t(index[c]) < r.fields.size() ? trimmed(r.fields[size_t(index[c])]) : "";
     return v.empty() ? column_defaults[c] : v;
@@ -346,7 +306,7 @@ struct Reader {
   }
 
   // The tones of the row into its codes: "" or the refusal.
-  std::string read_tones(const Record& rec, Row& row) const {
+  std::string read_tones(const CsvRecord& rec, Row& row) const {
     std::string tone = get(rec, TONE);
     std::string polarity = get(rec, DTCS_POLARITY);
     if (polarity.size() != 2 || (polarity[0] != 'N' && polarity[0] != 'R') ||
@@ -393,31 +353,37 @@ struct Reader {
       if (s.mode.empty()) continue;
       std::string value = get(rec, s.column);
       if (same(s.mode, "Tone") && st_code(value, s.code) != 0)
-        return std::string(column_names[s.column]) + " " + value + " is no ST tone the radio has";
+        return std::string(column_names[s.column]) + " " + value +
+               " is no ST tone the radio holds (67.0 to 250.3 Hz in steps of 0.1 Hz)";
       if (same(s.mode, "DTCS") && dst_code(value, s.polarity, s.code) != 0)
-        return std::string(column_names[s.column]) + " " + value + " is no DST code the radio has";
+        return std::string(column_names[s.column]) + " " + value + " is no DST code (three octal digits)";
     }
     return "";
   }
 
   // The row: "" or the refusal.
-  std::string read_row(const Record& rec, Row& row) const {
+  std::string read_row(const CsvRecord& rec, Row& row) const {
     row.line = rec.line;
     std::string location = get(rec, LOCATION);
     char* end;
     long l = std::strtol(location.c_str(), &end, 10);
     if (location.empty() || *end || location[0] == '-' || location[0] == '+')
       return "Location \"" + location + "\" is no channel number";
-    if (l < 1 || l > CHANNEL_COUNT) return "Location " + location + " is outside 1..15";
-    row.channel = int(l - 1);
+    if (l == 0 && first > 0) return "Locations start at 0: renumber, or use --first-location 0";
+    if (l < first || l - first >= CHANNEL_COUNT)
+      return "Location " + location + " is outside " + std::to_string(first) + ".." +
+             std::to_string(long(first) + CHANNEL_COUNT - 1);
+    row.channel = int(l - first);
 
-    std::string frequency = get(rec, FREQUENCY);
+    std::string frequency = in_mhz(get(rec, FREQUENCY));
     if (frequency.empty()) return "no Frequency";
     int parsed = parse_mhz(frequency, &row.rx);
     std::string why = check_frequency(row.rx, parsed, frequency, "Frequency");
     if (!why.empty()) return why;
 
-    std::string duplex = get(rec, DUPLEX), offset_text = get(rec, OFFSET);
+    // A file without the Offset column has CHIRP's offset, 600 kHz; an empty Offset is 0.
+    std::string duplex = get(rec, DUPLEX),
+                offset_text = index[OFFSET] < 0 ? "0.600" : in_mhz(get(rec, OFFSET));
     row.tx = row.rx;
     row.tx_off = false;
     if (duplex.empty()) {
@@ -443,6 +409,11 @@ struct Reader {
       return "Duplex \"" + duplex + "\" is not one of \"\", +, -, split, off";
     }
 
+    // The radio's one mode is FM; CHIRP's narrow FM is the same channel to it.
+    std::string mode = get(rec, MODE);
+    if (!same(mode, "FM") && !same(mode, "NFM"))
+      return "Mode " + mode + " is not one the radio has (FM, NFM)";
+
     // TStep is in kHz ("6.25", "12.5"): read as MHz it is 1000 times the grid in 10 Hz units.
     uint32_t step;
     row.step = -1;
@@ -461,15 +432,21 @@ struct Reader {
   }
 };
 
-// What a channel takes from its frequency table entry: both frequencies and the step.
+// What a channel takes from its frequency table entry: both frequencies and the step; and the
+// entry its channel in the base names (-1 none).
 struct Pair {
   uint8_t rx[4], tx[4], step;
+  int named;
 };
 
+// The entry serves the pair: the same frequencies, and a step that is the pair's, or that is not
+// set and the pair's is the one the frequency table editor would give the entry.
 bool entry_holds(const uint8_t* image, int k, const Pair& p) {
   const uint8_t* e = image + entry_offset(k);
-  return std::memcmp(e + ENTRY_FREQ, p.rx, 4) == 0 && std::memcmp(e + ENTRY_FREQ_COPY, p.tx, 4) == 0 &&
-         e[ENTRY_STEP] == p.step;
+  if (std::memcmp(e + ENTRY_FREQ, p.rx, 4) != 0 || std::memcmp(e + ENTRY_FREQ_COPY, p.tx, 4) != 0)
+    return false;
+  return e[ENTRY_STEP] == p.step ||
+         (e[ENTRY_STEP] >= 4 && automatic_step(image, frequency_units(p.rx)) == p.step);
 }
 
 bool entry_used(const uint8_t* image, int k) {
@@ -477,36 +454,75 @@ bool entry_used(const uint8_t* image, int k) {
   return e[ENTRY_FREQ] != ERASED || e[ENTRY_FREQ_COPY] != ERASED;
 }
 
-// The frequencies of a row as the RF frequency table editor stores them (on a copy of the base,
-// whose model the rounding asks): "" or the refusal.
+void put_entry(uint8_t* image, int k, const Pair& p) {
+  uint8_t* e = image + entry_offset(k);
+  std::memcpy(e + ENTRY_FREQ, p.rx, 4);
+  std::memcpy(e + ENTRY_FREQ_COPY, p.tx, 4);
+  e[ENTRY_STEP] = p.step;
+}
+
+// A code a channel takes from the signalling table, and the entry its channel in the base names.
+struct Code {
+  uint16_t code;
+  int named;
+};
+
+bool code_holds(const uint8_t* image, int n, const Code& c) {
+  return load_word(image + signalling_offset(n)) == c.code;
+}
+bool code_used(const uint8_t* image, int n) { return !tone_none(load_word(image + signalling_offset(n))); }
+void put_code(uint8_t* image, int n, const Code& c) { store_word(image + signalling_offset(n), c.code); }
+
+// The entries of a table of count entries (the RF frequency table, the signalling table) that
+// serve the wants: an entry of the base that holds a want already stays (the one the base's
+// channel names, else the first); the others take an entry given to an earlier want that holds
+// theirs, else an empty entry, else one no want keeps, and are written into image. -1 for a want
+// the table has no room for.
+template <class Want>
+std::vector<int> assign_entries(const uint8_t* base, uint8_t* image, int count,
+                                const std::vector<Want>& wants,
+                                bool (*holds)(const uint8_t*, int, const Want&),
+                                bool (*used)(const uint8_t*, int), void (*put)(uint8_t*, int, const Want&)) {
+  std::vector<int> entry(wants.size(), -1);
+  std::vector<bool> kept(size_t(count), false);
+  for (size_t i = 0; i < wants.size(); i++) {
+    int named = wants[i].named;
+    if (named >= 0 && named < count && holds(base, named, wants[i])) entry[i] = named;
+    for (int k = 0; k < count && entry[i] < 0; k++)
+      if (holds(base, k, wants[i])) entry[i] = k;
+    if (entry[i] >= 0) kept[size_t(entry[i])] = true;
+  }
+  for (size_t i = 0; i < wants.size(); i++) {
+    if (entry[i] >= 0) continue;
+    for (int k = 0; k < count && entry[i] < 0; k++)
+      if (kept[size_t(k)] && holds(image, k, wants[i])) entry[i] = k;
+    if (entry[i] >= 0) continue;
+    for (int pass = 0; pass < 2 && entry[i] < 0; pass++)
+      for (int k = 0; k < count && entry[i] < 0; k++)
+        if (!kept[size_t(k)] && (pass == 1 || !used(image, k))) entry[i] = k;
+    if (entry[i] < 0) continue;
+    put(image, entry[i], wants[i]);
+    kept[size_t(entry[i])] = true;
+  }
+  return entry;
+}
+
+// The frequencies and step of a row as the RF frequency table keeps them: the step TStep names
+// when the receive frequency lies on its grid, else the one the table editor would give it.
+// "" or the refusal.
 std::string make_pair(const uint8_t* base, const Row& row, Pair& p) {
-  uint8_t scratch[IMAGE_SIZE];
-  std::memcpy(scratch, base, IMAGE_SIZE);
-  uint8_t* e = scratch + entry_offset(0);
-  char text[FREQUENCY_TEXT_SIZE];
-  e[ENTRY_STEP] = row.step >= 0 && row.rx % step_grid[row.step] == 0 ? uint8_t(row.step) : ERASED;
-  std::snprintf(text, sizeof text, "%9.5f", row.rx / 100000.0);
-  uint8_t wanted[4];
-  encode_bcd_frequency(row.rx, wanted);
-  if (store_entry_frequency(scratch, 0, text) != 0 || std::memcmp(e + ENTRY_FREQ, wanted, 4) != 0)
-    return "Frequency " + mhz_text(row.rx) + " MHz is off every step";
-  std::memcpy(p.rx, e + ENTRY_FREQ, 4);
-  p.step = e[ENTRY_STEP];
+  encode_bcd_frequency(row.rx, p.rx);
+  bool on_tstep = row.step >= 0 && row.rx % step_grid[row.step] == 0;
+  p.step = on_tstep ? uint8_t(row.step) : automatic_step(base, row.rx);
+  if (p.step >= 4) return "Frequency " + mhz_text(row.rx) + " MHz is off every step";
   if (row.tx_off) {
     std::memset(p.tx, ERASED, 4);
-  } else if (row.tx == row.rx) {
-    std::memcpy(p.tx, p.rx, 4);
-  } else {
-    std::string off = "transmit frequency " + mhz_text(row.tx) + " MHz is off the " + step_csv[p.step] +
-                      " kHz step of the receive frequency";
-    if (row.tx % step_grid[p.step] != 0) return off;
-    std::snprintf(text, sizeof text, "%9.5f", row.tx / 100000.0);
-    encode_bcd_frequency(row.tx, wanted);
-    if (store_entry_frequency(scratch, 0, text) != 0 || std::memcmp(e + ENTRY_FREQ, wanted, 4) != 0 ||
-        e[ENTRY_STEP] != p.step)
-      return off;
-    std::memcpy(p.tx, e + ENTRY_FREQ, 4);
+    return "";
   }
+  if (row.tx % step_grid[p.step] != 0)
+    return "transmit frequency " + mhz_text(row.tx) + " MHz is off the " + step_csv[p.step] +
+           " kHz step of the receive frequency";
+  encode_bcd_frequency(row.tx, p.tx);
   return "";
 }
 
@@ -526,19 +542,24 @@ int export_channels(const uint8_t* image, std::string& csv) {
   return count;
 }
 
-int import_channels(const std::string& csv, const uint8_t* base, uint8_t* out,
+int import_channels(const std::string& csv, const uint8_t* base, int first_location, uint8_t* out,
                     std::vector<CsvRefusal>& refusals) {
   refusals.clear();
-  std::vector<Record> records;
-  if (read_records(csv, records, refusals) != 0) return -1;
+  std::vector<CsvRecord> records;
+  int unclosed = 0;
+  if (read_csv_records(csv, records, &unclosed) != 0) {
+    refusals.push_back({unclosed, "a quoted field that is never closed"});
+    return -1;
+  }
   if (records.empty()) {
     refusals.push_back({0, "no header line"});
     return -1;
   }
   Reader reader{};
   reader.base = base;
+  reader.first = first_location;
   for (int& i : reader.index) i = -1;
-  const Record& header = records[0];
+  const CsvRecord& header = records[0];
   for (size_t i = header.fields.size(); i-- > 0;) {
     std::string name = trimmed(header.fields[i]);
     for (int c = 0; c < COLUMNS; c++)
@@ -548,6 +569,9 @@ int import_channels(const std::string& csv, const uint8_t* base, uint8_t* out,
     if (reader.index[c] < 0)
       refusals.push_back({header.line, std::string("no ") + column_names[c] + " column"});
   if (!refusals.empty()) return -1;
+  // A file with one of the two tone columns uses it for both tones, as CHIRP does.
+  if (reader.index[RTONE] < 0) reader.index[RTONE] = reader.index[CTONE];
+  if (reader.index[CTONE] < 0) reader.index[CTONE] = reader.index[RTONE];
 
   std::vector<Row> rows;
   int line_of[CHANNEL_COUNT] = {};
@@ -558,8 +582,8 @@ int import_channels(const std::string& csv, const uint8_t* base, uint8_t* out,
     if (row.channel >= 0) {
       int& first = line_of[row.channel];
       if (first && why.empty())
-        why = "Location " + std::to_string(row.channel + 1) + " is given twice (first on line " +
-              std::to_string(first) + ")";
+        why = "Location " + std::to_string(long(row.channel) + first_location) +
+              " is given twice (first on line " + std::to_string(first) + ")";
       if (!first) first = row.line;
     }
     if (!why.empty())
@@ -571,81 +595,39 @@ int import_channels(const std::string& csv, const uint8_t* base, uint8_t* out,
   for (size_t r = 0; r < rows.size(); r++) {
     std::string why = make_pair(base, rows[r], pairs[r]);
     if (!why.empty()) refusals.push_back({rows[r].line, why});
+    pairs[r].named = base[CHANNEL_ENTRY_NUMBER + rows[r].channel] - 1;
   }
   if (!refusals.empty()) return -1;
 
   uint8_t image[IMAGE_SIZE];
   std::memcpy(image, base, IMAGE_SIZE);
-
-  // Frequency table entries: first the base's entries that hold a row's pair (the one the base's
-  // channel names, else the first), then new ones.
-  std::vector<int> entry(rows.size(), -1);
-  bool kept[ENTRY_COUNT] = {};
-  for (size_t r = 0; r < rows.size(); r++) {
-    int named = base[CHANNEL_ENTRY_NUMBER + rows[r].channel] - 1;
-    if (named >= 0 && named < ENTRY_COUNT && entry_holds(base, named, pairs[r])) entry[r] = named;
-    for (int k = 0; k < ENTRY_COUNT && entry[r] < 0; k++)
-      if (entry_holds(base, k, pairs[r])) entry[r] = k;
-    if (entry[r] >= 0) kept[entry[r]] = true;
-  }
-  for (size_t r = 0; r < rows.size(); r++) {
-    for (int k = 0; k < ENTRY_COUNT && entry[r] < 0; k++)
-      if (kept[k] && entry_holds(image, k, pairs[r])) entry[r] = k;
-    for (int pass = 0; pass < 2 && entry[r] < 0; pass++)
-      for (int k = 0; k < ENTRY_COUNT && entry[r] < 0; k++)
-        if (!kept[k] && (pass == 1 || !entry_used(image, k))) entry[r] = k;
-    if (entry[r] < 0) {
+  std::vector<int> entry =
+      assign_entries(base, image, ENTRY_COUNT, pairs, entry_holds, entry_used, put_entry);
+  for (size_t r = 0; r < rows.size(); r++)
+    if (entry[r] < 0)
       refusals.push_back({rows[r].line,
                           "a 16th frequency pair: the RF frequency table holds 15 (receive and "
                           "transmit frequency with their step)"});
-      continue;
-    }
-    uint8_t* e = image + entry_offset(entry[r]);
-    if (!kept[entry[r]]) {
-      std::memcpy(e + ENTRY_FREQ, pairs[r].rx, 4);
-      std::memcpy(e + ENTRY_FREQ_COPY, pairs[r].tx, 4);
-      e[ENTRY_STEP] = pairs[r].step;
-      kept[entry[r]] = true;
-    }
-  }
 
-  // Signalling table entries, the same way, for every code a row needs.
+  // Every code a row needs, decode then encode.
   struct Need {
     size_t row;
     bool decode;
   };
   std::vector<Need> needs;
+  std::vector<Code> codes;
   for (size_t r = 0; r < rows.size(); r++)
-    for (bool decode : {true, false})
-      if ((decode ? rows[r].decode : rows[r].encode) != TONE_NONE) needs.push_back({r, decode});
-  std::vector<int> number(needs.size(), -1);
-  bool held[SIGNALLING_COUNT] = {};
-  auto code_of = [&](const Need& n) { return n.decode ? rows[n.row].decode : rows[n.row].encode; };
-  auto holds = [](const uint8_t* im, int n, uint16_t code) {
-    return load_word(im + signalling_offset(n)) == code;
-  };
-  for (size_t i = 0; i < needs.size(); i++) {
-    uint16_t code = code_of(needs[i]);
-    int named = base[(needs[i].decode ? DECODE_NUMBER : ENCODE_NUMBER) + rows[needs[i].row].channel] - 1;
-    if (named >= 0 && named < SIGNALLING_COUNT && holds(base, named, code)) number[i] = named;
-    for (int n = 0; n < SIGNALLING_COUNT && number[i] < 0; n++)
-      if (holds(base, n, code)) number[i] = n;
-    if (number[i] >= 0) held[number[i]] = true;
-  }
-  for (size_t i = 0; i < needs.size(); i++) {
-    uint16_t code = code_of(needs[i]);
-    for (int n = 0; n < SIGNALLING_COUNT && number[i] < 0; n++)
-      if (held[n] && holds(image, n, code)) number[i] = n;
-    for (int pass = 0; pass < 2 && number[i] < 0; pass++)
-      for (int n = 0; n < SIGNALLING_COUNT && number[i] < 0; n++)
-        if (!held[n] && (pass == 1 || tone_none(load_word(image + signalling_offset(n))))) number[i] = n;
-    if (number[i] < 0) {
-      refusals.push_back({rows[needs[i].row].line, "a 39th code: the signalling table holds 38"});
-      continue;
+    for (bool decode : {true, false}) {
+      uint16_t code = decode ? rows[r].decode : rows[r].encode;
+      if (code == TONE_NONE) continue;
+      needs.push_back({r, decode});
+      codes.push_back({code, base[(decode ? DECODE_NUMBER : ENCODE_NUMBER) + rows[r].channel] - 1});
     }
-    store_word(image + signalling_offset(number[i]), code);
-    held[number[i]] = true;
-  }
+  std::vector<int> number =
+      assign_entries(base, image, SIGNALLING_COUNT, codes, code_holds, code_used, put_code);
+  for (size_t i = 0; i < needs.size(); i++)
+    if (number[i] < 0)
+      refusals.push_back({rows[needs[i].row].line, "a 39th code: the signalling table holds 38"});
   if (!refusals.empty()) return -1;
 
   // The channels: the options a channel not in the base takes from the first used slot, as the

@@ -64,6 +64,7 @@ static int save_file(const std::string& path, const uint8_t* image) {
 struct Request {
   std::string file, other, port, out, base;
   std::vector<std::string> ports;
+  int first_location = 1;
   bool verify = false, no_verify = false, force = false, no_backup = false;
 };
 
@@ -163,7 +164,7 @@ static int run_import(const Request& r) {
   }
   csv.resize(size_t(n));
   std::vector<CsvRefusal> refusals;
-  if (import_channels(csv, base, image, refusals) != 0) {
+  if (import_channels(csv, base, r.first_location, image, refusals) != 0) {
     for (const CsvRefusal& f : refusals) {
       if (f.line > 0)
         std::fprintf(stderr, "vrc38t: %s line %d: %s\n", r.file.c_str(), f.line, f.why.c_str());
@@ -239,11 +240,14 @@ int cli_main(const std::vector<std::string>& args) {
   CLI::App* imp = app.add_subcommand(
       "import",
       "A data file whose channels are a CSV's rows and whose other data come from a base data file");
-  imp->add_option("CSV", r.file, "The channel list (Location 1..15)")->required();
+  imp->add_option("CSV", r.file, "The channel list (Location 1..15, or from --first-location)")->required();
   imp->add_option("--base", r.base, "The data file the rest comes from (model, options, tuning)")
       ->required()
       ->type_name("FILE");
   imp->add_option("-o,--output", r.out, "The data file to write")->required()->type_name("OUT");
+  imp->add_option("--first-location", r.first_location, "The Location of channel 1 (default 1)")
+      ->check(CLI::Range(0, 9999))
+      ->type_name("N");
   CLI::App* clone = app.add_subcommand(
       "clone", "Write a data file to several radios at once, each with a backup first and a read-back");
   clone->add_option("FILE", r.file, "The data file to write to every radio")->required();

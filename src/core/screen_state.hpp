@@ -32,8 +32,8 @@ struct ScreenState {
   uint8_t f2_leave;  // set by a caller when F2 must end the line editor's input at once
 
   // Shown by the next choice dialog on its status row instead of its key help (why a serial
-  // device would not open); the dialog clears it.
-  char status_note[78];
+  // device would not open); the dialog clears it. The row's 78 cells and the NUL.
+  char status_note[79];
 
   // The status row texts last drawn: normal and while Shift is held.
   char status_text[100];

@@ -2,6 +2,7 @@
 // The host options of the command line, with CLI11.
 #include "host/options.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 static int finish_drives(const std::vector<std::string>& drives, HostOptions& opt, std::ostream& err);
+static const std::string* command_meant(const std::string& word, const std::vector<std::string>& commands);
 
 int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std::ostream& out,
                        std::ostream& err, const std::vector<std::string>& commands) {
@@ -70,7 +72,48 @@ int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std:
     }
     opt.args.push_back(a);
   }
+  // A first word a letter or two off a command (or in other case) is a slip of the hand, not one
+  // of the words the program ignores.
+  if (opt.args.size() > 1) {
+    if (const std::string* meant = command_meant(opt.args[1], commands)) {
+      err << "vrc38t: unknown command '" << opt.args[1] << "': did you mean " << *meant
+          << "? (vrc38t --help lists the commands)\n";
+      return 2;
+    }
+  }
   return finish_drives(drives, opt, err);
+}
+
+// The edit distance of two words (letters inserted, removed or changed), without regard to case.
+static size_t edit_distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); j++) row[j] = j;
+  for (size_t i = 1; i <= a.size(); i++) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); j++) {
+      size_t above = row[j];
+      bool same = std::tolower(uint8_t(a[i - 1])) == std::tolower(uint8_t(b[j - 1]));
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The command nearest the word when it lies at most two letters from it, else nullptr.
+static const std::string* command_meant(const std::string& word, const std::vector<std::string>& commands) {
+  constexpr size_t SLIP = 2;
+  const std::string* meant = nullptr;
+  size_t nearest = SLIP + 1;
+  for (const std::string& c : commands) {
+    size_t d = edit_distance(word, c);
+    if (d < nearest) {
+      nearest = d;
+      meant = &c;
+    }
+  }
+  return meant;
 }
 
 // The --drive options into opt: -1, or 2 after a message for a wrong one.

@@ -23,9 +23,11 @@ struct HostOptions {
 
 // Reads the command line into opt. Returns -1 when the program is to run, or the exit status
 // when the command line has been answered: 0 after --help or --version (printed on out), 2 for a
-// wrong command line (message on err).
+// wrong command line (message on err), among them a first word that misses one of commands by
+// one or two letters or only in its case ("did you mean read?").
 // A word of commands starts a command line of its own: it and every word after it go to the
-// program's arguments unchecked.
+// program's arguments unchecked. Other words go to the program, which ignores those it does not
+// know.
 int parse_host_options(int argc, const char* const* argv, HostOptions& opt, std::ostream& out,
                        std::ostream& err, const std::vector<std::string>& commands = {});
 // Puts the options over the configuration file: --drive replaces that drive, --com1 and --com2

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "files/backup.hpp"
 #include "core/hooks.hpp"
@@ -85,14 +86,18 @@ int radio_write_image() {
 
 void show_link_reason() { link_open_reason(g.screen.status_note, sizeof g.screen.status_note); }
 
-// A write that failed after its first block went out left the radio half written, which matters
-// more than why a retry's port would not open.
+// One more text on the status row of the next question, after those it holds; the row cuts it.
+static void add_note(const char* text) {
+  char* note = g.screen.status_note;
+  size_t n = std::strlen(note);
+  std::snprintf(note + n, sizeof g.screen.status_note - n, "%s%s", n ? ". " : "", text);
+}
+
+// The status row of the Check connection question: why the port would not open, then that a
+// write which failed after its first block went out left the radio half written.
 static void show_failure_note() {
-  if (g.link.partial_write)
-    std::snprintf(g.screen.status_note, sizeof g.screen.status_note, "%s",
-                  "The radio now holds a partial write and must be written again.");
-  else
-    show_link_reason();
+  show_link_reason();
+  if (g.link.partial_write) add_note("The radio now holds a partial write and must be written again.");
 }
 
 void radio_transfer(int write) {

@@ -58,7 +58,9 @@ int store_entry_frequency(uint8_t* data, int entry, const char* text) {
     if (text[i] == ' ') return -1;
   double units = f * 100000.0;
   if (!(units >= 0 && units < 100000000.0)) return -1;  // keeps the conversion defined
-  int32_t v = int32_t(units);
+  // Rounded: 136.2 x 100000.0 is 13619999.999..., which truncated would lie off both grids. The
+  // text holds at most five decimals, so no value the text names moves.
+  int32_t v = int32_t(units + 0.5);
   uint8_t step = p[ENTRY_STEP];
   switch (step) {
     case 0: v = round_to_grid(v, 500, 250); break;

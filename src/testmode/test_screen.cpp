@@ -182,7 +182,8 @@ static Outcome tuning_mode() {
   return GO_ON;
 }
 
-// Esc and Alt: transmit off, then the closing read; a tap of Alt ends on the screen behind.
+// Esc and Alt: transmit off, then the closing read (and transmit off again while the flag is still
+// up); a tap of Alt ends on the screen behind.
 static Outcome leave_test_mode(int16_t command) {
   TestState& t = g.test;
   for (;;) {
@@ -195,7 +196,11 @@ static Outcome leave_test_mode(int16_t command) {
       }
     }
     if (test_leave() == 0) {
+      // A transmit off that failed before a Retry is sent once more: the radio must not be left
+      // transmitting.
+      bool cancelled = t.transmit && with_retry_transmit_off(send_transmit_off, message_attr());
       g.screen.command = command;
+      if (cancelled) return LEAVE;
       return command == CMD_ALT_TAP ? LEAVE_SHOWING : LEAVE;
     }
     save_layer(LEAVE_LAYER);

@@ -2,11 +2,14 @@
 // The service modes: the keywords on the command line and the key file that confirms them.
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/service_modes.hpp"
+#include "cli/cli.hpp"
 #include "core/state.hpp"
+#include "host/options.hpp"
 #include "support/harness.hpp"
 
 using namespace harness;
@@ -15,29 +18,58 @@ namespace {
 
 const std::string code = VRC38T_ACCESS_CODE;
 
-TEST(CommandLine, KeywordsAreRecognisedOnlyInTheirPositions) {
+// The words after the host options as the program takes them at its start: the service modes
+// they ask for, in either case and only in their places, or the refusal of a command mistyped
+// (exit status 2); other words are ignored.
+TEST(CommandLine, WordsGiveTheirServiceModesOrTheRefusalOfAMistypedCommand) {
   struct Case {
-    std::vector<const char*> args;
+    std::vector<const char*> words;
     int memmap, fmake;
+    const char* refusal;  // nullptr: the program starts
   } cases[] = {
-      {{"vrc38t"}, 0, 0},
-      {{"vrc38t", "memmap"}, 1, 0},
-      {{"vrc38t", "MEMMAP"}, 1, 0},
-      {{"vrc38t", "MemMap"}, 1, 0},
-      {{"vrc38t", "x", "memmap"}, 0, 0},
-      {{"vrc38t", "fmake"}, 0, 1},
-      {{"vrc38t", "x", "FMAKE"}, 0, 1},
-      {{"vrc38t", "memmap", "fmake"}, 1, 1},
-      {{"vrc38t", "fmake", "memmap"}, 0, 1},
-      {{"vrc38t", "x", "y", "fmake"}, 0, 0},
-      {{"vrc38t", "memmapx"}, 0, 0},
+      {{}, 0, 0, nullptr},
+      {{"memmap"}, 1, 0, nullptr},
+      {{"MEMMAP"}, 1, 0, nullptr},
+      {{"MeMMaP"}, 1, 0, nullptr},
+      {{"x", "memmap"}, 0, 0, nullptr},  // memmap counts first only
+      {{"memmapx"}, 0, 0, nullptr},
+      {{"fmake"}, 0, 1, nullptr},
+      {{"x", "fmake"}, 0, 1, nullptr},
+      {{"x", "FMAKE"}, 0, 1, nullptr},
+      {{"x", "y", "fmake"}, 0, 0, nullptr},  // fmake counts first or second only
+      {{"memmap", "FMAKE"}, 1, 1, nullptr},
+      {{"fmake", "memmap"}, 0, 1, nullptr},
+      {{"frobnicate", "fmake"}, 0, 1, nullptr},
+      {{"x", "raed"}, 0, 0, nullptr},  // only a first word is taken for a command mistyped
+      {{"raed"},
+       0,
+       0,
+       "vrc38t: unknown command 'raed': did you mean read? (vrc38t --help lists the commands)\n"},
+      {{"rite", "a.dat"}, 0, 0, "did you mean write?"},
+      {{"exprot"}, 0, 0, "did you mean export?"},
+      {{"READ"}, 0, 0, "did you mean read?"},
+      {{"Clone"}, 0, 0, "did you mean clone?"},
   };
-  for (Case& c : cases) {
-    std::string trace;
-    for (const char* a : c.args) trace += std::string(a) + " ";
-    SCOPED_TRACE(trace);
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"vrc38t"};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    std::string line;
+    for (const char* w : c.words) line += std::string(w) + " ";
+    SCOPED_TRACE(line);
+    HostOptions opt;
+    std::ostringstream out, err;
+    int status = parse_host_options(int(argv.size()), argv.data(), opt, out, err, cli_commands);
+    if (c.refusal) {
+      EXPECT_EQ(status, 2);
+      EXPECT_NE(err.str().find(c.refusal), std::string::npos) << err.str();
+      continue;
+    }
+    ASSERT_EQ(status, -1) << err.str();
+    EXPECT_EQ(err.str(), "");
+    std::vector<char*> args;
+    for (std::string& a : opt.args) args.push_back(a.data());
     g = State{};
-    evaluate_command_line(int(c.args.size()), const_cast<char**>(c.args.data()));
+    evaluate_command_line(int(args.size()), args.data());
     EXPECT_EQ(g.frame.memmap_mode, c.memmap);
     EXPECT_EQ(g.frame.fmake_mode, c.fmake);
   }

@@ -251,7 +251,7 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
        "foreign.dat: not a data file of this program (it does not begin with VRC38T)\n"},
       {{"show", "long.dat"}, 2, "long.dat: not a data file of this program (more than 1074 bytes; "},
       {{"diff", "short.dat", "foreign.dat"}, 2, "short.dat: not a data file"},
-      {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+      {{"raed", "x.dat"}, 2, "unknown command 'raed': did you mean read?"},
       {{"read", "--bogus", "x.dat"}, 2, "--bogus"},
       {{"read"}, 2, "FILE is required"},
       {{"read", "x.dat", "--port", "/nonexistent/tty"}, 1, "/nonexistent/tty: No such file or directory"},
@@ -275,6 +275,35 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
       "vrc38t: the radio is of another model or destination than the file; --force writes it all the same\n");
   EXPECT_FALSE(fs::exists(home.file("x.dat")));
   EXPECT_EQ(read_file(radio.eeprom), before);
+}
+
+// The words that are no command start the full screen: the service keywords in any case, in
+// their places, and any other word ignored (the key file is there).
+TEST(CommandLineE2E, ServiceKeywordsInAnyCaseAndOtherWordsStartTheFullScreen) {
+  struct {
+    std::vector<std::string> words;
+    bool memmap, fmake;
+  } cases[] = {
+      {{"MeMMaP", "FMAKE"}, true, true},
+      {{"x", "memmap"}, false, false},  // memmap counts only as the first word
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+    e2e::Launch l;
+    l.args = c.words;
+    l.files = {{"data/vrc38t/A/VRC38T/vrc38t.kdf", VRC38T_ACCESS_CODE}};
+    e2e::Terminal t(l);
+    e2e::to_main_screen(t);
+    e2e::menu_item(t, 2, "");  // Edit
+    EXPECT_EQ(t.screen().find("Frequency table") != std::string::npos, c.fmake) << t.screen();
+    t.key(e2e::ESC);
+    ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+    e2e::menu_item(t, e2e::PROGRAM_MENU, "");
+    EXPECT_EQ(t.screen().find("Memory map") != std::string::npos, c.memmap) << t.screen();
+    t.key(e2e::ESC);
+    ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+    e2e::leave(t);
+  }
 }
 
 // Ctrl+C in the terminal ends a command at the next block and says that it was stopped, not

@@ -157,7 +157,7 @@ TEST(CsvCloneE2E, ExportsAndImportsChannelListsAndRefusesBadLinesWritingNothing)
 
   // Lines the radio cannot take: each named, and no file written (nor one there replaced).
   write_file(d / "bad.csv",
-             e.out + "7,,446.000000,,,,,,,,,,,,,,,,,,\n" + "8,,146.550000,,,Tone,69.3,,,,,,,,,,,,,,\n");
+             e.out + "7,,446.000000,,,,,,,,,,,,,,,,,\n" + "8,,146.550000,,,Tone,254.1,,,,,,,,,,,,,\n");
   write_file(d / "kept.dat", "old");
   for (const char* target : {"new.dat", "kept.dat"}) {
     Ran b = run(d, {"import", "bad.csv", "--base", "demo.dat", "-o", target});
@@ -167,11 +167,29 @@ TEST(CsvCloneE2E, ExportsAndImportsChannelListsAndRefusesBadLinesWritingNothing)
         b.err,
         "vrc38t: bad.csv line 8: Frequency 446.000000 MHz is outside the band of the HT-880V (136.000000 "
         "to 174.000000 MHz)\n"
-        "vrc38t: bad.csv line 9: rToneFreq 69.3 is no ST tone the radio has\n"
+        "vrc38t: bad.csv line 9: rToneFreq 254.1 is no ST tone the radio holds (67.0 to 250.3 Hz in steps "
+        "of 0.1 Hz)\n"
         "vrc38t: nothing written\n");
   }
   EXPECT_FALSE(std::filesystem::exists(d / "new.dat"));
   EXPECT_EQ(read_file(d / "kept.dat"), "old");
+
+  // A list numbered from 0, as some of CHIRP's are: refused with the way out, taken with it.
+  write_file(d / "zero.csv", "# from CHIRP\nLocation,Frequency,Mode\n0,146.52,NFM\n1,147.0,FM\n");
+  Ran zero = run(d, {"import", "zero.csv", "--base", "demo.dat", "-o", "zero.dat"});
+  EXPECT_EQ(zero.status, 2);
+  EXPECT_EQ(zero.err,
+            "vrc38t: zero.csv line 3: Locations start at 0: renumber, or use --first-location 0\n"
+            "vrc38t: nothing written\n");
+  zero = run(d, {"import", "zero.csv", "--base", "demo.dat", "--first-location", "0", "-o", "zero.dat"});
+  EXPECT_EQ(zero.status, 0) << zero.err;
+  EXPECT_EQ(zero.out, "2 channels of zero.csv with the rest of demo.dat in zero.dat\n");
+  Ran listed = run(d, {"export", "zero.dat"});
+  EXPECT_NE(listed.out.find("\n1,,146.520000,"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("\n2,,147.000000,"), std::string::npos) << listed.out;
+  EXPECT_EQ(
+      run(d, {"import", "zero.csv", "--base", "demo.dat", "--first-location", "-1", "-o", "x.dat"}).status,
+      2);
 
   // Usage and bad files.
   EXPECT_EQ(run(d, {"import", "demo.csv", "-o", "x.dat"}).status, 2);  // no --base

@@ -71,6 +71,19 @@ struct DataFile : FilesFixture {
   void run(int (*op)()) {
     start([this, op] { result = op(); });
   }
+  // RADIO1.DAT in the data path, other edit data, the working file name, Ok given.
+  void ready(const char* work_name) {
+    put("RADIO1.DAT", data_file(1));
+    fill_edit(2);
+    std::strcpy(g.files.work_name, work_name);
+    g.screen.command = CMD_ENTER;
+  }
+  // After a failure: reported and cleared, RADIO1.DAT and the current name as they were.
+  void expect_kept() {
+    EXPECT_EQ(critical_error(), 0);
+    EXPECT_EQ(get("RADIO1.DAT"), data_file(1));
+    EXPECT_STREQ(g.frame.data_file, "VRC38T.DAT");
+  }
 };
 
 TEST_F(DataFile, BaseNameIsTheCurrentNameUpToItsDot) {
@@ -125,12 +138,9 @@ TEST_F(DataFile, SaveFailuresKeepTheOldFileAndTheCurrentName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    put("RADIO1.DAT", data_file(1));
-    fill_edit(2);
+    ready("RADIO1.DAT");
     std::strcpy(g.frame.data_path, c.path);
-    std::strcpy(g.files.work_name, "RADIO1.DAT");
     inject_file_error(c.err);
-    g.screen.command = CMD_ENTER;
     run(save_data_file);
     if (c.message) {
       ASSERT_FALSE(finished());
@@ -139,9 +149,7 @@ TEST_F(DataFile, SaveFailuresKeepTheOldFileAndTheCurrentName) {
     }
     ASSERT_TRUE(finished());
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(critical_error(), 0);  // cleared after the report
-    EXPECT_EQ(get("RADIO1.DAT"), data_file(1));
-    EXPECT_STREQ(g.frame.data_file, "VRC38T.DAT");
+    expect_kept();
     EXPECT_NE(g.screen.command, CMD_ESC);
     TearDown();
   }
@@ -258,6 +266,44 @@ TEST_F(DataFile, AReadOnlyFileIsNeitherReplacedByASaveNorDeleted) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0444u);
   EXPECT_EQ(critical_error(), 0);
+}
+
+// On a read-only medium (a write-protected stick, a disk mounted read-only) a delete and a save
+// give the write-protect error and the file stays. On a writable disk a file the user may not
+// write is refused without a word, as a read-only file is.
+TEST_F(DataFile, OnAReadOnlyMediumDeleteAndSaveSayWriteProtect) {
+  struct Case {
+    const char* what;
+    int (*op)();
+    const char* name;
+  } cases[] = {
+      {"delete", delete_data_file, "RADIO1.DAT"},
+      {"save over the file", save_data_file, "RADIO1.DAT"},
+      {"save as a new file", save_data_file, "NEW.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ready(c.name);
+    int error = start_on_read_only_medium(data_dir, [this, op = c.op] { result = op(); });
+    if (error != 0) GTEST_SKIP() << "no read-only mount can be made here: " << std::strerror(error);
+    ASSERT_FALSE(finished());
+    EXPECT_TRUE(shows("Write Protect. Press any key.")) << screen();
+    key(KEY_ENTER);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(result, 1);
+    expect_kept();
+    EXPECT_FALSE(host_file_exists(data_dir + "/NEW.DAT"));
+    TearDown();
+  }
+
+  if (geteuid() != 0) return;  // another user's file needs root to make
+  SetUp();
+  ready("RADIO1.DAT");
+  start_as_ordinary_user([this] { result = delete_data_file(); });
+  ASSERT_TRUE(finished()) << screen();  // no message
+  EXPECT_EQ(result, 1);
+  expect_kept();
 }
 
 // A FIFO or a device under a data file's name, or a name linked to one: a load returns at once

@@ -9,6 +9,7 @@
 #include "app/program.hpp"
 #include "help/help_fixture.hpp"
 #include "host/config.hpp"
+#include "screen/help_context.hpp"
 
 using namespace harness;
 
@@ -307,6 +308,20 @@ TEST_F(Context, F1OnEveryScreenOpensThePageOrListOfItsHelpContext) {
     EXPECT_EQ(screen(), before);
     stop();
   }
+}
+
+// The print of the tuning data (F5 in the test and tuning modes) runs under a page of its own.
+TEST_F(Context, F1InTheTuningDataPrintOpensItsPage) {
+  install(read_host_file(bundled_help_file()));
+  open(PATH_TEST_MODE, TOPIC_FREQUENCY_TUNE);
+  key(key_f(5));
+  ASSERT_NE(screen().find("Tuning data print out."), std::string::npos) << screen();
+  std::string before = screen();
+  key(KEY_F1);
+  EXPECT_EQ(topic_title().substr(0, 26), "< Tuning Data Print Out >\xCD") << screen();
+  EXPECT_EQ(trim(topic_line(0)), " Prints the model, the destination and the seven tuning values of");
+  tap_alt();
+  EXPECT_EQ(screen(), before);
 }
 
 }  // namespace

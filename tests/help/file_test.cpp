@@ -209,17 +209,23 @@ TEST_F(HelpFile, TheProgramsHelpFileHasEveryPageAsItsIndexLeadsToIt) {
   }
   install(bytes);
   ASSERT_EQ(load_help_file(), 0);
-  ASSERT_EQ(g.help.page_count, 50);
+  // The pages of the index, none for 50 to 103, which nothing opens, and the page of the tuning
+  // data print.
+  ASSERT_EQ(g.help.page_count, TOPIC_PRINTING_TUNING_DATA + 1);
+  auto unused = [](int p) { return p > TOPIC_HELP_PATH && p < TOPIC_PRINTING_TUNING_DATA; };
 
-  // Each title is the index entry that leads to the page; page 26 has none.
-  std::string titles[50];
+  // Each title is the index entry that leads to the page; pages 26 and 104 have none.
+  std::string titles[TOPIC_HELP_PATH + 1];
   for (int i = 0; i < help_list_count; i++) {
     const HelpList& list = help_lists[i];
     for (int k = 0; k < list.count; k++)
       if (list.entries[k].kind != HELP_LIST) titles[list.entries[k].target] = list.entries[k].name;
   }
-  for (int p = 0; p < 50; p++) {
-    if (p == 26) {
+  for (int p = 0; p < g.help.page_count; p++) {
+    if (unused(p)) {
+      EXPECT_STREQ(help_page_title(p), "") << p;
+      EXPECT_EQ(help_line_count(p), 0) << p;
+    } else if (p == TOPIC_NO_ENTRY || p == TOPIC_PRINTING_TUNING_DATA) {
       EXPECT_STRNE(help_page_title(p), "") << p;
     } else {
       EXPECT_EQ(help_page_title(p), titles[p]) << p;
@@ -229,7 +235,8 @@ TEST_F(HelpFile, TheProgramsHelpFileHasEveryPageAsItsIndexLeadsToIt) {
   // General Help and Keyboard Help run over several screens; every other page fits the six
   // lines of the topic window. No line is wider than its window; no tab or control character
   // but the arrows stands in a line.
-  for (int p = 0; p < 50; p++) {
+  for (int p = 0; p < g.help.page_count; p++) {
+    if (unused(p)) continue;
     SCOPED_TRACE(help_page_title(p));
     int32_t lines = help_line_count(p);
     bool full = p < FULL_SCREEN_PAGES;
@@ -248,6 +255,31 @@ TEST_F(HelpFile, TheProgramsHelpFileHasEveryPageAsItsIndexLeadsToIt) {
     }
     EXPECT_STREQ(help_text_line(p, text_lines), "") << "text after the last line end";
   }
+}
+
+// What the test and tuning pages say of the radio's transmitter: the items that key it up say
+// so, the squelch items say they do not; in the test mode Up and Down send nothing.
+TEST_F(HelpFile, TheProgramsTestModePagesSayWhenTheRadioTransmits) {
+  install(read_host_file(bundled_help_file()));
+  ASSERT_EQ(load_help_file(), 0);
+  // A page's text as one line: each line end and the blank that starts the next line as one blank.
+  auto page = [](int p) {
+    std::string text;
+    for (const char* c = help_text_line(p, 0); *c; c++) {
+      if (*c == '\n' && c[1] == ' ') c++;
+      text += *c == '\n' ? ' ' : *c;
+    }
+    return text;
+  };
+  for (int p : {TOPIC_FREQUENCY_TUNE, TOPIC_RF_POWER, TOPIC_BATTERY, TOPIC_ST_DEVIATION, TOPIC_DST_DEVIATION})
+    EXPECT_NE(page(p).find("The radio transmits while this item is open"), std::string::npos) << page(p);
+  for (int p : {TOPIC_SQUELCH_TIGHT, TOPIC_SQUELCH_OPEN})
+    EXPECT_NE(page(p).find("The radio does not transmit here."), std::string::npos) << page(p);
+  std::string channel = page(TOPIC_FREQUENCY_CHANNEL);
+  EXPECT_EQ(channel.find("at once"), std::string::npos) << channel;
+  EXPECT_NE(channel.find("The radio goes there on Enter, on Space or F2 (transmitter on) or on F10"),
+            std::string::npos)
+      << channel;
 }
 
 // General Help is where the pages send the user for the command line and the host configuration:

@@ -351,8 +351,9 @@ TEST_F(Transfer, FailedWriteStopsAtTheBlockTheRadioDidNotAcknowledge) {
 }
 
 // A write that stops after its first block went out leaves the radio half written: the status row
-// of the question says so (its texts stay), also when the retry cannot even open the port, until a
-// write goes through. A write that fails before a block went out, and a read, say nothing of it.
+// of the question says so (its texts stay), also when the retry cannot even open the port, after
+// why it would not, until a write goes through. A write that fails before a block went out, and a
+// read, say nothing of it.
 TEST_F(Transfer, AWriteThatStopsAfterItsFirstBlockSaysTheRadioHoldsAPartialWrite) {
   const std::string note = "The radio now holds a partial write and must be written again.";
   radio::enter_programming();
@@ -366,7 +367,8 @@ TEST_F(Transfer, AWriteThatStopsAfterItsFirstBlockSaysTheRadioHoldsAPartialWrite
   radio::fail_open("/dev/ttyUSB0: No such file or directory");
   key(KEY_ENTER);  // Retry: the port does not open, the radio still holds what it took
   EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
-  EXPECT_EQ(text(2, 24, int(note.size())), note) << row(24);
+  // Both texts, the reason first, cut where the row ends.
+  EXPECT_EQ(text(2, 24, 78), ("/dev/ttyUSB0: No such file or directory. " + note).substr(0, 78)) << row(24);
   radio::fail_open("");
   radio::sim().silent_after = -1;
   key(KEY_ENTER);  // Retry: the whole write

@@ -125,6 +125,12 @@ TEST_F(FrequencyTest, StoreTableFrequencyRoundsToTheStep) {
       {"450.00000", 7, "4471R", 45000000, 0},
       // Nearer the 5 kHz grid.
       {"155.12900", 0xFF, "2296R", 15513000, 0},
+      // Texts whose value times 100000.0 falls just short of the whole number (13619999.99...):
+      // on both grids, as they are.
+      {"136.20000", 0xFF, "4471R", 13620000, 0},
+      {"137.45000", 0xFF, "4471R", 13745000, 0},
+      {"136.20000", 0xFF, "2296R", 13620000, 1},
+      {"155.12500", 0xFF, "4471R", 15512500, 0},
   };
   for (const Case& c : cases) {
     uint8_t* p = slot_bytes(16 + 4);
@@ -147,6 +153,22 @@ TEST_F(FrequencyTest, StoreTableFrequencyRoundsToTheStep) {
   const uint8_t want[8] = {0x00, 0x25, 0x51, 0x15, 0x00, 0x25, 0x51, 0x15};
   EXPECT_EQ(std::memcmp(slot_bytes(16), want, 8), 0);
   EXPECT_EQ(frequency_text(16, 0), "155.12500");
+}
+
+// Every multiple of 25 kHz lies on both grids: on the VHF model each gets the 5 kHz step and
+// keeps its value, whatever the text's value times 100000.0 comes to in floating point.
+TEST_F(FrequencyTest, EveryMultipleOf25KhzInTheVhfBandGetsTheVhfStep) {
+  std::memcpy(g.model.edit + 0x3D3, "4471R", 5);
+  uint8_t* p = slot_bytes(16);
+  std::string wrong;  // the texts that got another step or value
+  for (uint32_t v = 13600000; v <= 17400000; v += 2500) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%9.5f", v / 100000.0);
+    p[13] = 0xFF;
+    ASSERT_EQ(store_table_frequency(0, text), 0) << text;
+    if (stored_value(p) != v || p[13] != 0) wrong += std::string(text) + " ";
+  }
+  EXPECT_EQ(wrong, "");
 }
 
 TEST_F(FrequencyTest, StoreTableFrequencyClearsOrRefuses) {

@@ -60,7 +60,7 @@ struct RadioModels : harness::Fixture {
     char csv[64];
     std::snprintf(csv, sizeof csv, "Location,Frequency\n1,%u.%05u\n", units / 100000, units % 100000);
     std::vector<CsvRefusal> refusals;
-    return import_channels(csv, base, out, refusals) == 0;
+    return import_channels(csv, base, 1, out, refusals) == 0;
   }
 };
 

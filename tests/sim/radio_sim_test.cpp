@@ -249,6 +249,8 @@ TEST_F(TestState, TheMakerWordAndTheSwitchingPressAnswerSlowly) {
   }
 }
 
+// After its test state a radio still transmitting hears its keys until the transmitter is off,
+// and nothing else of the test state.
 TEST_F(TestState, EndsWithABlockReadAndCountsASessionLeftTransmitting) {
   key(0x11, 1);
   sim_end_session(s);
@@ -257,10 +259,13 @@ TEST_F(TestState, EndsWithABlockReadAndCountsASessionLeftTransmitting) {
   EXPECT_EQ(send({'R', 0x03, 0xF8, 0x08}).size(), 12u);
   EXPECT_FALSE(s.test_state);
   EXPECT_EQ(notes.back(), "test state off");
-  send({'K', 0x11, 0x02});  // no longer heard: still transmitting
-  EXPECT_TRUE(s.test.transmitting);
   EXPECT_TRUE(send({'C', 3}).empty());
   EXPECT_EQ(s.test.channel, 0);
+  EXPECT_EQ(send({'K', 0x11, 0x02}), bytes({0x06}));
+  EXPECT_FALSE(s.test.transmitting);
+  EXPECT_EQ(notes.back(), "transmitter off");
+  EXPECT_TRUE(send({'K', 0x11, 0x01}).empty());  // no longer heard
+  EXPECT_FALSE(s.test.transmitting);
   feed(s, sim_maker_word(), t += 100000);
   drain(s);
   key(0x11, 2);

@@ -3,11 +3,14 @@
 #include "support/harness.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cerrno>
@@ -377,6 +380,22 @@ void start_as_ordinary_user(std::function<void()> fn) {
   start(std::move(fn));  // the program thread takes this thread's identity
   set_thread_identity(0, -1);
   set_thread_identity(-1, 0);
+}
+
+int start_on_read_only_medium(const std::string& dir, std::function<void()> fn) {
+  static std::atomic<int> mount_error;
+  mount_error = -1;
+  start([dir, fn = std::move(fn)] {
+    // Namespaces belong to the thread: the mounts stay with it, and never reach the machine's.
+    int error = 0;
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      error = errno;
+    mount_error = error;
+    if (error == 0) fn();
+  });
+  return mount_error;
 }
 
 }  // namespace harness

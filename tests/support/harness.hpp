@@ -123,6 +123,11 @@ std::string make_odd_node(const OddNode& c, const std::string& path, std::unique
 // thread alone takes the identity of the user nobody, the test thread stays root. The directories
 // of the temporary drive and current directory are opened to others for it.
 void start_as_ordinary_user(std::function<void()> fn);
+// As start, on a program thread to which the directory dir is a read-only medium: a read-only
+// bind mount of it in a mount namespace of the thread's own, gone with the thread (the test
+// thread sees dir as it was). Returns 0, or the errno of the mount, having run nothing, when the
+// tests may not mount (no CAP_SYS_ADMIN): the test skips then.
+int start_on_read_only_medium(const std::string& dir, std::function<void()> fn);
 
 // A test fixture that resets before and stops after each test.
 struct Fixture : ::testing::Test {

@@ -214,17 +214,59 @@ TEST_F(TestMode, AltLeavesWithTheClosingReadOntoTheScreenBehind) {
   EXPECT_EQ(text(18, 5, 49), std::string(49, '.'));
 }
 
-TEST_F(TestMode, EscWhenTransmitOffFailsAndRetryGoesOnToTheClosingRead) {
-  open();
-  key(KEY_SPACE);
-  radio::hold_transmitter(true);
-  key(KEY_ESC);
-  EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
-  radio::hold_transmitter(false);
-  radio::clear_transcript();
-  key(KEY_ENTER);  // Retry
-  ASSERT_TRUE(finished());
-  EXPECT_EQ(sent(), closing_read());
+// What the radio reports doing, a line each (the simulated radio's notes).
+std::string radio_report;
+void take_note(void*, const char* line) { radio_report += std::string(line) + "\n"; }
+std::string last_line(const std::string& lines) {
+  return lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
+}
+
+// A transmit off that failed before a Retry goes out once more after the closing read, so that
+// the radio is not left transmitting. When that one fails too, it is a link failure as any other:
+// Check connection, and Retry sends it again.
+TEST_F(TestMode, EscWhenTransmitOffFailsAndRetryReadsThenTakesTheTransmitterOff) {
+  for (bool fails_again : {false, true}) {
+    SCOPED_TRACE(fails_again ? "the transmit off after the read fails too" : "it goes through");
+    SetUp();
+    open();
+    key(KEY_SPACE);
+    radio_report.clear();
+    radio::sim().note = take_note;
+    radio::hold_transmitter(true);
+    key(KEY_ESC);
+    EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+    EXPECT_TRUE(radio::sim().test.transmitting);
+    radio::hold_transmitter(false);
+    static bool read_sent;  // the line sticks again after the closing read's request
+    read_sent = false;
+    if (fails_again)
+      radio::on_send([](uint8_t first) {
+        if (first == 0x52) read_sent = true;
+        if (first == 0x4B && read_sent) radio::hold_transmitter(true);
+      });
+    radio::clear_transcript();
+    key(KEY_ENTER);  // Retry: the closing read, then transmit off
+    if (fails_again) {
+      EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+      EXPECT_EQ(beeps(), 4);
+      EXPECT_EQ(sent().rfind(closing_read(), 0), 0u) << sent();
+      radio::on_send(nullptr);
+      radio::hold_transmitter(false);
+      radio::clear_transcript();
+      key(KEY_ENTER);  // Retry
+      ASSERT_TRUE(finished());
+      EXPECT_EQ(sent(), TRANSMIT_OFF);
+    } else {
+      ASSERT_TRUE(finished());
+      EXPECT_EQ(sent(), closing_read() + " | " + TRANSMIT_OFF);
+    }
+    EXPECT_EQ(g.screen.command, CMD_ESC);
+    EXPECT_EQ(g.test.transmit, 0);
+    EXPECT_FALSE(radio::line_open());
+    EXPECT_EQ(radio::sim().test.left_on, 0);
+    EXPECT_EQ(last_line(radio_report), "transmitter off\n") << radio_report;
+    TearDown();
+  }
 }
 
 TEST_F(TestMode, NoUsableEntryInTheDataOrTheRadioIsNoTestFrequency) {
