@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -13,6 +14,22 @@
 
 #include "radio_sim.hpp"
 #include "serve.hpp"
+
+// --model: the short name of a row of the table of radio models, of no model type, or "blank".
+static std::vector<std::string> model_names() {
+  std::vector<std::string> names;
+  for (const RadioModel& m : radio_models) names.push_back(m.short_name);
+  names.push_back(no_model.short_name);
+  names.push_back("blank");
+  return names;
+}
+
+static SimModel model_named(const std::string& name) {
+  for (int i = 0; i < RADIO_MODEL_COUNT; i++)
+    if (name == radio_models[i].short_name) return SimModel(i);
+  if (name == no_model.short_name) return SIM_NONE;
+  return name == "blank" ? SIM_BLANK : SIM_UHF;
+}
 
 // Lock-free, so the signal handler may set it.
 static std::atomic<bool> stop_requested = false;
@@ -33,7 +50,7 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   app.add_option("--model", model, "the radio's model code")
       ->type_name("MODEL")
-      ->check(CLI::IsMember({"vhf", "uhf", "none", "blank"}));
+      ->check(CLI::IsMember(model_names()));
   app.add_option("--destination", destination, "the destination code (two characters)")
       ->type_name("XX")
       ->check([](const std::string& v) { return v.size() == 2 ? "" : "two characters"; });
@@ -61,10 +78,7 @@ int main(int argc, char** argv) {
   }
 
   static Sim sim;
-  SimModel start = model == "vhf"     ? SIM_VHF
-                   : model == "none"  ? SIM_NONE
-                   : model == "blank" ? SIM_BLANK
-                                      : SIM_UHF;
+  SimModel start = model_named(model);  // a radio of the UHF model when none is asked for
   sim_init(sim, start);
   if (!eeprom.empty()) {
     if (sim_load(sim, eeprom.c_str()) == 0) {

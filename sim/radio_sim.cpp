@@ -49,7 +49,7 @@ void sim_set_model(Sim& s, SimModel model) {
     std::memset(s.eeprom, 0xFF, sizeof s.eeprom);
     return;
   }
-  const char* code = model == SIM_VHF ? "4471R" : model == SIM_UHF ? "2296R" : "8815R";
+  const char* code = model < RADIO_MODEL_COUNT ? radio_models[model].code : no_model.code;
   std::memcpy(s.eeprom + 0x3D3, code, 5);
   s.eeprom[0x3D2] = 0xF0;
 }

@@ -29,12 +29,16 @@
 // and every item but the squelch ones transmits. A tuning letter stores its value in the EEPROM.
 #include <cstdint>
 
+#include "model/radio_models.hpp"
+
 constexpr int SIM_EEPROM_SIZE = 1024;
 constexpr uint64_t SIM_BYTE_US = 1146;  // one byte of 11 bits at 9600 bit/s (1145.8 us)
 constexpr uint64_t SIM_REQUEST_TIMEOUT_US = 500000;
 constexpr int SIM_QUEUE = 64;
 
-enum SimModel { SIM_VHF, SIM_UHF, SIM_NONE, SIM_BLANK };
+// The radio's model: a row of the program's table of radio models, the code of no model type, or
+// the whole EEPROM erased.
+enum SimModel { SIM_VHF = MODEL_VHF, SIM_UHF = MODEL_UHF, SIM_NONE = RADIO_MODEL_COUNT, SIM_BLANK };
 
 constexpr int SIM_KEY_LOG = 64;
 constexpr int SIM_NO_ITEM = -1;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/program.hpp"
 
-#include <cstdio>
-
 #include "editors/channel_table.hpp"
 #include "editors/clock_line.hpp"
 #include "core/hooks.hpp"
@@ -30,7 +28,6 @@ static void start_up(int argc, char** argv) {
   colour_defaults();
   black_white_set();
   hide_cursor();
-  for (int i = 0; i <= 128; i++) snprintf(g.frame.numbers[i], sizeof g.frame.numbers[i], "%3d", i);
   fill_tuning_items();
   set_tone(1000);
   allocate_help_buffer();

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/wiring.hpp"
 
+#include "app/menu_actions.hpp"
 #include "editors/clock_line.hpp"
 #include "files/file_dialogs.hpp"
 #include "help/help.hpp"
+#include "menus/menus.hpp"
 #include "print/print.hpp"
 #include "screen/keys.hpp"
 #include "setup/exit.hpp"
@@ -17,4 +19,5 @@ void wire_program() {
   key_hooks.print_tuning_data = print_tuning_data_dialog;
   key_hooks.idle = update_clock_line;
   key_hooks.idle_wait_ms = clock_wait_ms;
+  menu_action_hook = run_menu_action;
 }

@@ -11,6 +11,7 @@
 #include "cli/csv_records.hpp"
 #include "model/frequency.hpp"
 #include "model/layout.hpp"
+#include "model/radio_models.hpp"
 #include "core/model_state.hpp"
 #include "model/tone.hpp"
 
@@ -68,23 +69,16 @@ constexpr const char* BEAT_SHIFT_OFF = "beat shift off";
 // Transmit frequencies this far or farther from the receive frequency are written as "split".
 constexpr uint32_t SPLIT_FROM = 5000000;  // 50 MHz in 10 Hz units
 
-// The band a model's radio tunes, in 10 Hz units; a model code of neither model has the
-// frequency table editor's limits.
+// The band a model's radio tunes, in 10 Hz units; a model code of no model has the frequency
+// table editor's limits.
 struct Band {
-  const char* code;
   const char* name;
   uint32_t low, high;
 };
-constexpr Band bands[] = {
-    {MODEL_CODE_VHF, "HT-880V", 13600000, 17400000},
-    {MODEL_CODE_UHF, "HT-880U", 40000000, 52000000},
-    {nullptr, "radio", 10000000, 55000000},
-};
 
-const Band& band_of(const uint8_t* image) {
-  for (const Band& b : bands)
-    if (!b.code || std::memcmp(image + MODEL_CODE, b.code, MODEL_CODE_LENGTH) == 0) return b;
-  return bands[2];
+Band band_of(const uint8_t* image) {
+  const RadioModel& m = model_of_code(image + MODEL_CODE);
+  return {&m == &no_model ? "radio" : m.name, m.band_low, m.band_high};
 }
 
 bool bcd_empty(const uint8_t* p) {

@@ -17,4 +17,8 @@ struct EditorState {
   // 2 frequency and 3 step of entries 9..15; line 0..7 (0..6 on the right half).
   uint8_t table_column;
   uint8_t table_line;
+  // The ST/DST pick list window: column 0..2, first visible row 0..73, cursor line 0..9.
+  uint8_t pick_column;
+  uint8_t pick_top;
+  uint8_t pick_line;
 };

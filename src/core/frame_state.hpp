@@ -3,7 +3,6 @@
 // Fields of the state block owned by the program frame: settings, service modes, exit flag.
 #include <cstdint>
 
-constexpr int TUNING_ITEMS = 7;
 constexpr const char* DEFAULT_DATA_FILE = "VRC38T.DAT";
 
 struct FrameState {
@@ -13,10 +12,7 @@ struct FrameState {
   char help_file[15];  // "VRC38T.HLP"
   uint8_t exit_flag;
   uint8_t memmap_mode;
-  uint8_t fmake_mode;    // extended edit mode
-  char numbers[129][4];  // 0..128 printed with "%3d"
-  char about_line[48];   // the About-box version line
-  uint16_t tick_base;    // ticks() when the tick counter was last reset
-  // Tuning item table: edit data offset of each tuning item's byte, filled at start-up.
-  uint16_t tuning_items[TUNING_ITEMS];
+  uint8_t fmake_mode;   // extended edit mode
+  char about_line[48];  // the About-box version line
+  uint16_t tick_base;   // ticks() when the tick counter was last reset
 };

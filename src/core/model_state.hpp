@@ -12,8 +12,4 @@ struct ModelState {
   // Mirrors of the channel option bits of the first used slot, set by unpack_image.
   uint8_t lockout_flag;  // bit 0: 1 means busy channel lockout off
   uint8_t spare_flag;    // bit 2: the spare channel flag
-  // The ST/DST pick list window: column 0..2, first visible row 0..73, cursor line 0..9.
-  uint8_t pick_column;
-  uint8_t pick_top;
-  uint8_t pick_line;
 };

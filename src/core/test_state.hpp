@@ -5,6 +5,7 @@
 
 constexpr int TONE_TABLE_SIZE = 39;  // signalling numbers 0 (no tone) to 38
 constexpr int TONE_BYTES = 2;
+constexpr int TUNING_ITEMS = 7;
 
 struct TestState {
   uint8_t entry;            // the frequency table entry shown, 0..14; its channel number is entry + 1
@@ -19,4 +20,6 @@ struct TestState {
       transmit;   // 1 from a transmit on (or a tuning item that transmits) until the radio took transmit off
   uint8_t field;  // the focused field: 0 channel, 1 signalling
   uint8_t abandon;  // set while a tuning item runs and after a Cancel of a link failure in the tuning mode
+  // Tuning item table: edit data offset of each tuning item's byte, filled at start-up.
+  uint16_t tuning_items[TUNING_ITEMS];
 };

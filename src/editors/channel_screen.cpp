@@ -98,13 +98,13 @@ static void put_row_number(char* row, int at, uint8_t number) {
   char text[8];
   if (number > 99) return;  // unset (0xFF), or more than the field holds
   snprintf(text, sizeof text, "%2u", unsigned(number));
-  put_row_field(row, at, 2, text);
+  put_row_field(row, at, NUMBER_FIELD_WIDTH, text);
 }
 
 static void put_row_tone(char* row, int at, uint16_t code) {
   char text[TONE_TEXT_SIZE];
   format_tone_code(code, text);
-  put_row_field(row, at, 5, text);
+  put_row_field(row, at, TONE_FIELD_WIDTH, text);
 }
 
 void format_channel_row(int channel, char* text) {
@@ -115,14 +115,15 @@ void format_channel_row(int channel, char* text) {
   const uint8_t* record = e + channel_offset(channel);
   char frequency[FREQUENCY_TEXT_SIZE];
   format_frequency(channel, 0, frequency);
-  put_row_field(text, 0, 9, frequency);
+  put_row_field(text, ROW_RECEIVE, FREQUENCY_FIELD_WIDTH, frequency);
   format_frequency(channel, 1, frequency);
-  put_row_field(text, 10, 9, frequency);
-  put_row_number(text, 21, e[DECODE_NUMBER + channel]);
-  put_row_tone(text, 25, load_word(record + CH_DECODE));
-  put_row_number(text, 32, e[ENCODE_NUMBER + channel]);
-  put_row_tone(text, 36, load_word(record + CH_ENCODE));
-  put_row_field(text, 43, 3, record[CH_OPTIONS] & OPTION_BEAT_SHIFT_OFF ? "No " : "Yes");
+  put_row_field(text, ROW_TRANSMIT, FREQUENCY_FIELD_WIDTH, frequency);
+  put_row_number(text, ROW_DECODE_NUMBER, e[DECODE_NUMBER + channel]);
+  put_row_tone(text, ROW_DECODE_TONE, load_word(record + CH_DECODE));
+  put_row_number(text, ROW_ENCODE_NUMBER, e[ENCODE_NUMBER + channel]);
+  put_row_tone(text, ROW_ENCODE_TONE, load_word(record + CH_ENCODE));
+  put_row_field(text, ROW_BEAT_SHIFT, BEAT_SHIFT_WIDTH,
+                record[CH_OPTIONS] & OPTION_BEAT_SHIFT_OFF ? "No " : "Yes");
 }
 
 void draw_row_of_channel(int n, int channel) {

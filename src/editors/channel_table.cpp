@@ -31,7 +31,7 @@ static void draw_current_row(int x = 0, int width = 0, int x2 = 0, int width2 = 
 }
 
 static void receive_column() {
-  draw_current_row(CHANNEL_ROW_X, 9);
+  draw_current_row(CHANNEL_ROW_X + ROW_RECEIVE, FREQUENCY_FIELD_WIDTH);
   read_key();
   if (f2_key()) pick_frequency();
   if (g.screen.command == CMD_ENTER) g.editors.column = COLUMN_DEC;
@@ -40,7 +40,8 @@ static void receive_column() {
 
 // The decode code from the signalling pick; the encode code follows it.
 static void dec_column() {
-  draw_current_row(36, 2, 40, 5);
+  draw_current_row(CHANNEL_ROW_X + ROW_DECODE_NUMBER, NUMBER_FIELD_WIDTH, CHANNEL_ROW_X + ROW_DECODE_TONE,
+                   TONE_FIELD_WIDTH);
   read_key();
   int c = g.editors.channel;
   if (f2_key() && !frequency_is_empty(c, 0) && !frequency_is_empty(c, 1)) {
@@ -86,7 +87,7 @@ static bool leaves_shft(int16_t command) {
 
 static void shft_column() {
   for (;;) {
-    draw_current_row(58, 3);
+    draw_current_row(CHANNEL_ROW_X + ROW_BEAT_SHIFT, BEAT_SHIFT_WIDTH);
     read_key();
     int16_t command = g.screen.command;
     if (channel_used() && (command == CMD_F2 || command == CMD_SHIFT_F2))
@@ -125,7 +126,7 @@ static void draw_table() {
   draw_channel_rows(WORK_LAYER, 0);
   for (int c = 0; c < CHANNEL_COUNT; c++)
     set_attrs(WORK_LAYER, CHANNEL_NUMBER_X, CHANNEL_ROW_Y + c,
-              g.setup.attr[c == g.editors.channel ? COLOUR_HIGHLIGHT : COLOUR_BACK], 2);
+              g.setup.attr[c == g.editors.channel ? COLOUR_HIGHLIGHT : COLOUR_BACK], CHANNEL_NUMBER_WIDTH);
   draw_heading(WORK_LAYER);
   show_layer(WORK_LAYER);
 }

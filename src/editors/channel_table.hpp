@@ -7,7 +7,12 @@
 constexpr int CHANNEL_ROW_Y = 7;
 constexpr int CHANNEL_ROW_X = 15;
 constexpr int CHANNEL_ROW_WIDTH = 46;
-constexpr int CHANNEL_NUMBER_X = 10;
+constexpr int CHANNEL_NUMBER_X = 10, CHANNEL_NUMBER_WIDTH = 2;  // the channel number cells left of the row
+// Where the fields stand in a channel row (columns from CHANNEL_ROW_X), and their widths.
+constexpr int ROW_RECEIVE = 0, ROW_TRANSMIT = 10, FREQUENCY_FIELD_WIDTH = 9;
+constexpr int ROW_DECODE_NUMBER = 21, ROW_DECODE_TONE = 25, ROW_ENCODE_NUMBER = 32, ROW_ENCODE_TONE = 36;
+constexpr int NUMBER_FIELD_WIDTH = 2, TONE_FIELD_WIDTH = 5;
+constexpr int ROW_BEAT_SHIFT = 43, BEAT_SHIFT_WIDTH = 3;
 
 // The columns the cursor can take; Transmit and Enc are shown but never selected.
 constexpr uint8_t COLUMN_RECEIVE = 0;

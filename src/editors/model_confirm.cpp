@@ -13,6 +13,7 @@
 #include "core/state.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
+#include "model/radio_models.hpp"
 #include "screen/boxes.hpp"
 #include "screen/help_context.hpp"
 #include "screen/keys.hpp"
@@ -64,7 +65,7 @@ static void redraw_main_screen() {
   draw_heading(0);
   draw_channel_rows(0, 0);
   for (int c = 0; c < CHANNEL_COUNT; c++)
-    set_attrs(0, CHANNEL_NUMBER_X, CHANNEL_ROW_Y + c, g.setup.attr[COLOUR_BACK], 2);
+    set_attrs(0, CHANNEL_NUMBER_X, CHANNEL_ROW_Y + c, g.setup.attr[COLOUR_BACK], CHANNEL_NUMBER_WIDTH);
 }
 
 // The new model and destination with all else cleared and the defaults set for them.
@@ -104,7 +105,9 @@ void run_model_confirm() {
     switch (g.screen.command) {
       case CMD_F2:
       case CMD_SHIFT_F2:
-        if (editable && s.model_field == FIELD_MODEL) set_model(model_index() == 0 ? 1 : 0);
+        // The next model of the table; after the last one, or from a code of none, the first.
+        if (editable && s.model_field == FIELD_MODEL)
+          set_model(model_index() + 1 < RADIO_MODEL_COUNT ? model_index() + 1 : 0);
         continue;
       case CMD_ENTER:
         if (editable && s.model_field == FIELD_DESTINATION && result != -1) store_destination(text);

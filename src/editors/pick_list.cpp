@@ -46,57 +46,57 @@ void draw_frame() {
 void draw_body() {
   char line[BODY_WIDTH + 1];
   for (int i = 0; i < LINES; i++) {
-    row_text(g.model.pick_top + i, line);
+    row_text(g.editors.pick_top + i, line);
     put_coloured_text(PICK_LAYER, BODY_X, BODY_Y + i, g.setup.attr[COLOUR_WINDOW], line);
   }
 }
 
 void colour_cursor(uint8_t attr) {
-  set_attrs(PICK_LAYER, cell_x[g.model.pick_column], BODY_Y + g.model.pick_line, attr, CELL_WIDTH);
+  set_attrs(PICK_LAYER, cell_x[g.editors.pick_column], BODY_Y + g.editors.pick_line, attr, CELL_WIDTH);
 }
 
 // Moves the cursor by the key. Result: 1 or -1 when the view scrolled that way by one row,
 // 0 for any other move.
 int move_cursor(int16_t command) {
-  ModelState& m = g.model;
+  EditorState& e = g.editors;
   switch (command) {
     case CMD_UP:
     case CMD_SHIFT_F2:
-      if (m.pick_line > 0) {
-        m.pick_line--;
-      } else if (m.pick_top > 0) {
-        m.pick_top--;
+      if (e.pick_line > 0) {
+        e.pick_line--;
+      } else if (e.pick_top > 0) {
+        e.pick_top--;
         return -1;
       }
       break;
     case CMD_DOWN:
     case CMD_F2:
-      if (m.pick_line < LINES - 1) {
-        m.pick_line++;
-      } else if (m.pick_top < LAST_TOP) {
-        m.pick_top++;
+      if (e.pick_line < LINES - 1) {
+        e.pick_line++;
+      } else if (e.pick_top < LAST_TOP) {
+        e.pick_top++;
         return 1;
       }
       break;
-    case CMD_LEFT: m.pick_column = uint8_t((m.pick_column + PICK_COLUMNS - 1) % PICK_COLUMNS); break;
-    case CMD_RIGHT: m.pick_column = uint8_t((m.pick_column + 1) % PICK_COLUMNS); break;
+    case CMD_LEFT: e.pick_column = uint8_t((e.pick_column + PICK_COLUMNS - 1) % PICK_COLUMNS); break;
+    case CMD_RIGHT: e.pick_column = uint8_t((e.pick_column + 1) % PICK_COLUMNS); break;
     case CMD_PGDN:
     case CMD_F7:
-      m.pick_top = uint8_t(m.pick_top + LINES < LAST_TOP ? m.pick_top + LINES : LAST_TOP);
-      m.pick_line = 0;
+      e.pick_top = uint8_t(e.pick_top + LINES < LAST_TOP ? e.pick_top + LINES : LAST_TOP);
+      e.pick_line = 0;
       break;
     case CMD_PGUP:
     case CMD_F8:
-      m.pick_top = uint8_t(m.pick_top > LINES ? m.pick_top - LINES : 0);
-      m.pick_line = 0;
+      e.pick_top = uint8_t(e.pick_top > LINES ? e.pick_top - LINES : 0);
+      e.pick_line = 0;
       break;
     case CMD_HOME:
-      m.pick_top = 0;
-      m.pick_line = 0;
+      e.pick_top = 0;
+      e.pick_line = 0;
       break;
     case CMD_END:
-      m.pick_top = LAST_TOP;
-      m.pick_line = LINES - 1;
+      e.pick_top = LAST_TOP;
+      e.pick_line = LINES - 1;
       break;
   }
   return 0;
@@ -123,15 +123,15 @@ bool is_move(int16_t command) {
 }  // namespace
 
 int pick_tone_code(char* text) {
-  ModelState& m = g.model;
+  EditorState& e = g.editors;
   // The caller's status row texts, put back when the window closes.
   char status[2][sizeof g.screen.status_text];
   std::memcpy(status[0], g.screen.status_text, sizeof status[0]);
   std::memcpy(status[1], g.screen.status_shift_text, sizeof status[1]);
 
-  m.pick_column = 0;
-  m.pick_top = 0;
-  m.pick_line = 0;
+  e.pick_column = 0;
+  e.pick_top = 0;
+  e.pick_line = 0;
   save_layer(BEHIND_LAYER);
   save_layer(PICK_LAYER);
   draw_frame();
@@ -145,7 +145,7 @@ int pick_tone_code(char* text) {
     read_key();
     int16_t command = g.screen.command;
     if (command == CMD_ENTER) {
-      std::snprintf(text, TONE_TEXT_SIZE, "%s", pick_cell(m.pick_top + m.pick_line, m.pick_column));
+      std::snprintf(text, TONE_TEXT_SIZE, "%s", pick_cell(e.pick_top + e.pick_line, e.pick_column));
       result = 0;
       break;
     }
@@ -164,11 +164,11 @@ int pick_tone_code(char* text) {
     char line[BODY_WIDTH + 1];
     switch (move_cursor(command)) {
       case 1:
-        row_text(m.pick_top + LINES - 1, line);
+        row_text(e.pick_top + LINES - 1, line);
         scroll_up_line(PICK_LAYER, BODY_X, BODY_Y, BODY_X + BODY_WIDTH - 1, BODY_Y + LINES - 1, line);
         break;
       case -1:
-        row_text(m.pick_top, line);
+        row_text(e.pick_top, line);
         scroll_down_line(PICK_LAYER, BODY_X, BODY_Y, BODY_X + BODY_WIDTH - 1, BODY_Y + LINES - 1, line);
         break;
       default: draw_body();

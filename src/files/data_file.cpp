@@ -40,12 +40,6 @@ void add_extension(char* name, size_t size) {
   if (len < size) std::snprintf(name + len, size - len, "%s", DATA_EXT);
 }
 
-void show_critical_error() {
-  critical_error_box(critical_error());
-  wait_any_key();
-  clear_critical_error();
-}
-
 static void other_data_file_box() {
   error_box("This file is other data file.", 1);
   wait_any_key();

@@ -15,8 +15,6 @@ void base_name();
 void strip_extension(char* name);
 // Appends ".DAT" as far as the buffer of size bytes holds it.
 void add_extension(char* name, size_t size);
-// Shows the box of the critical-error code, waits for a key and clears the code.
-void show_critical_error();
 
 // On the file of the data path named by the working file name. Load: 0 loaded (the new-data
 // flag, the current data file name and the command code CMD_ESC set), 1 a disk error was shown,

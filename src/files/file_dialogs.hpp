@@ -27,6 +27,10 @@ int drive_path_check(char* path, const char* name);
 int free_space_check(char drive, int64_t need);
 bool second_floppy_present();
 
+// The Setup menu's "Drive & Path" of the help file: taken only when the directory holds the help
+// file. Leaves CMD_ESC to go back to the main screen, CMD_ALT_TAP to show the Setup menu again.
+void help_path_dialog();
+
 // Kind 0, 1 or 2: the whole interaction, from the Drive & Path input.
 void file_dialog(int kind);
 // Reads the data path's directory and lets the user pick a name into the working file name.

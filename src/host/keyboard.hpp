@@ -39,6 +39,19 @@ constexpr uint16_t key_f(int n) { return pc_key(uint8_t(0x3A + n), 0); }
 constexpr uint16_t key_shift_f(int n) { return pc_key(uint8_t(0x53 + n), 0); }
 constexpr uint16_t key_ctrl_f(int n) { return pc_key(uint8_t(0x5D + n), 0); }
 constexpr uint16_t key_alt_f(int n) { return pc_key(uint8_t(0x67 + n), 0); }
+// More scan codes of the BIOS's keys: the keypad keys that differ from the main keyboard's;
+constexpr uint8_t SCAN_KEYPAD_STAR = 0x37, SCAN_KEYPAD_MINUS = 0x4A, SCAN_KEYPAD_5 = 0x4C,
+                  SCAN_KEYPAD_PLUS = 0x4E;
+// the cursor and editing keys with Ctrl and with Alt (plain: KEY_UP and the others above);
+constexpr uint8_t SCAN_CTRL_UP = 0x8D, SCAN_CTRL_DOWN = 0x91, SCAN_CTRL_RIGHT = 0x74, SCAN_CTRL_LEFT = 0x73,
+                  SCAN_CTRL_HOME = 0x77, SCAN_CTRL_END = 0x75, SCAN_CTRL_PGUP = 0x84, SCAN_CTRL_PGDN = 0x76,
+                  SCAN_CTRL_INS = 0x92, SCAN_CTRL_DEL = 0x93;
+constexpr uint8_t SCAN_ALT_UP = 0x98, SCAN_ALT_DOWN = 0xA0, SCAN_ALT_RIGHT = 0x9D, SCAN_ALT_LEFT = 0x9B,
+                  SCAN_ALT_HOME = 0x97, SCAN_ALT_END = 0x9F, SCAN_ALT_PGUP = 0x99, SCAN_ALT_PGDN = 0xA1,
+                  SCAN_ALT_INS = 0xA2, SCAN_ALT_DEL = 0xA3;
+// Tab with Ctrl and with Alt; F11 with Shift, Ctrl and Alt (each F12 code is one above its F11's).
+constexpr uint8_t SCAN_CTRL_TAB = 0x94, SCAN_ALT_TAB = 0xA5, SCAN_SHIFT_F11 = 0x87, SCAN_CTRL_F11 = 0x89,
+                  SCAN_ALT_F11 = 0x8B;
 // A printable character as the PC keyboard gives it, with its scan code (US layout).
 uint16_t key_for_char(char c);
 // The character c's key gives with Shift (US layout); c itself when Shift changes nothing.

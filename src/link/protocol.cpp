@@ -8,6 +8,7 @@
 #include "link/serial_link.hpp"
 #include "link/trace.hpp"
 #include "model/layout.hpp"
+#include "model/radio_models.hpp"
 
 constexpr uint8_t IDENTIFY = 0x02;
 constexpr uint8_t READ = 'R';
@@ -89,13 +90,6 @@ int radio_erase() {
   return radio_expect(RADIO_ACK);
 }
 
-// The radio answers identify with its model code reversed, then three more bytes.
-static bool answer_is(const uint8_t* answer, const char* model_code) {
-  for (int i = 0; i < MODEL_CODE_LENGTH; i++)
-    if (answer[i] != uint8_t(model_code[MODEL_CODE_LENGTH - 1 - i])) return false;
-  return true;
-}
-
 int radio_connect_check(int kind, const uint8_t* edit) {
   g.link.long_answer = 0;
   std::memset(g.link.type_answer, 0, TYPE_ANSWER_LENGTH);
@@ -105,10 +99,11 @@ int radio_connect_check(int kind, const uint8_t* edit) {
   if (radio_identify(answer) && (radio_enter_programming() || radio_identify(answer)))
     return CONNECT_LINK_FAILED;
   std::memcpy(g.link.type_answer, answer, TYPE_ANSWER_LENGTH);
+  // The radio answers identify with its model code reversed, then three more bytes.
+  const RadioModel* model = model_of_answer(answer);
   if (kind == CONNECT_READ) {
-    if (answer_is(answer, MODEL_CODE_NONE)) return CONNECT_MODEL_NONE;
-    return answer_is(answer, MODEL_CODE_VHF) || answer_is(answer, MODEL_CODE_UHF) ? CONNECT_OK
-                                                                                  : CONNECT_WRONG_TYPE;
+    if (!model) return CONNECT_WRONG_TYPE;
+    return model->has_type ? CONNECT_OK : CONNECT_MODEL_NONE;
   }
   if (kind == CONNECT_WRITE) {
     static const uint8_t blank[TYPE_ANSWER_LENGTH] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -118,7 +113,7 @@ int radio_connect_check(int kind, const uint8_t* edit) {
           (answer[5] & 0xF0) == (expected[5] & 0xF0) && answer[6] == expected[6] && answer[7] == expected[7];
       return matches ? CONNECT_OK : CONNECT_WRONG_TYPE;
     }
-    return answer_is(answer, MODEL_CODE_NONE) ? CONNECT_MODEL_NONE : CONNECT_WRONG_TYPE;
+    return model && !model->has_type ? CONNECT_MODEL_NONE : CONNECT_WRONG_TYPE;
   }
   if (kind == CONNECT_TEST)
     return std::memcmp(answer, expected, TYPE_ANSWER_LENGTH) == 0 ? CONNECT_OK : CONNECT_NOT_THIS_RADIO;

@@ -113,7 +113,7 @@ int tune_prepare_item(int item) {
 
 int tune_send_value(int item) {
   const TuningRequest& r = tuning_requests[item];
-  if (radio_send_byte(r.letter) || radio_send_byte(g.model.edit[g.frame.tuning_items[item]])) return 1;
+  if (radio_send_byte(r.letter) || radio_send_byte(g.model.edit[g.test.tuning_items[item]])) return 1;
   if (!r.answer) return radio_expect(RADIO_ACK);
   uint8_t answer[3];  // the middle byte is the radio's own
   return link_receive(answer, 3) || answer[0] != r.answer || answer[2] != RADIO_ACK;

@@ -41,8 +41,11 @@ static void show_progress_window(int write) {
 void progress_update(uint16_t total, uint16_t done) {
   uint32_t percent = uint32_t(done) * 100 / total;
   uint32_t cells = uint32_t(done) * BAR_CELLS / total;
-  put_screen_text(29, 12, g.frame.numbers[done / 8]);
-  put_screen_text(51, 12, g.frame.numbers[percent]);
+  char number[12];
+  std::snprintf(number, sizeof number, "%3d", done / 8);
+  put_screen_text(29, 12, number);
+  std::snprintf(number, sizeof number, "%3d", int(percent));
+  put_screen_text(51, 12, number);
   repeat_screen_char(BAR_X, 13, 0xDB, int(cells));
 }
 

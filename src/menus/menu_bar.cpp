@@ -3,9 +3,10 @@
 #include "menus/menus.hpp"
 
 #include "core/state.hpp"
-#include "menus/pulldowns.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+
+void (*menu_action_hook)(MenuAction action);
 
 static const char bar_text[] =
     "  File  Model  Edit  Program  Setup                                   F1=Help";
@@ -79,7 +80,7 @@ static void run_pulldown(int m) {
         // A hot letter may have chosen another item than the one the context was set for.
         show_pulldown(m, selected);
         set_help_context(p.items[selected]);
-        p.items[selected].action();
+        if (menu_action_hook) menu_action_hook(p.items[selected].action);
         if (g.screen.command == CMD_ESC) return;
         break;
       default: break;

@@ -1,62 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "menus/pulldowns.hpp"
 
-#include "editors/frequency_table.hpp"
-#include "editors/key_assignment.hpp"
-#include "editors/model_confirm.hpp"
-#include "editors/optional_features.hpp"
-#include "editors/signalling_table.hpp"
-#include "files/file_dialogs.hpp"
 #include "core/state.hpp"
-#include "link/memory_map.hpp"
-#include "link/transfer.hpp"
-#include "menus/menu_actions.hpp"
 #include "screen/help_context.hpp"
-#include "setup/setup_dialogs.hpp"
-#include "testmode/test_mode.hpp"
 
 #define V "\xB3"  // │
 
 static const MenuItem file_items[] = {
-    {V " Load       " V, 2, 'L', 2, PATH_FILE, TOPIC_LOAD, file_load},
-    {V " Save(=F4)  " V, 3, 'S', 2, PATH_FILE, TOPIC_SAVE, save_item},
-    {V " save As    " V, 4, 'A', 7, PATH_FILE, TOPIC_SAVE_AS, file_save_as},
-    {V " Delete     " V, 5, 'D', 2, PATH_FILE, TOPIC_DELETE, file_delete},
-    {V " Print(=F5) " V, 7, 'P', 2, PATH_FILE, TOPIC_PRINT, print_item},
-    {V " Go to dos  " V, 9, 'G', 2, PATH_FILE, TOPIC_GO_TO_DOS, go_to_dos_item},
-    {V " eXit (=F3) " V, 10, 'X', 3, PATH_FILE, TOPIC_EXIT, exit_item},
+    {V " Load       " V, 2, 'L', 2, PATH_FILE, TOPIC_LOAD, ACTION_LOAD},
+    {V " Save(=F4)  " V, 3, 'S', 2, PATH_FILE, TOPIC_SAVE, ACTION_SAVE},
+    {V " save As    " V, 4, 'A', 7, PATH_FILE, TOPIC_SAVE_AS, ACTION_SAVE_AS},
+    {V " Delete     " V, 5, 'D', 2, PATH_FILE, TOPIC_DELETE, ACTION_DELETE},
+    {V " Print(=F5) " V, 7, 'P', 2, PATH_FILE, TOPIC_PRINT, ACTION_PRINT},
+    {V " Go to dos  " V, 9, 'G', 2, PATH_FILE, TOPIC_GO_TO_DOS, ACTION_GO_TO_DOS},
+    {V " eXit (=F3) " V, 10, 'X', 3, PATH_FILE, TOPIC_EXIT, ACTION_EXIT},
 };
 static const int file_separators[] = {6, 8, 0};
 
 static const MenuItem model_items[] = {
-    {V " Model Confirm " V, 2, 0, 0, PATH_MODEL, TOPIC_INDEX, run_model_confirm},
+    {V " Model Confirm " V, 2, 0, 0, PATH_MODEL, TOPIC_INDEX, ACTION_MODEL_CONFIRM},
 };
 
 static const MenuItem edit_items[] = {
-    {V " Key assignment   " V, 2, 'K', 15, PATH_KEY_ASSIGNMENT, TOPIC_INDEX, run_key_assignment},
-    {V " Optional feature " V, 3, 'O', 15, PATH_OPTIONAL_FEATURE, TOPIC_INDEX, run_optional_feature},
-    {V " Frequency table  " V, 4, 'F', 15, HELP_KEEP, HELP_KEEP, run_frequency_table},
-    {V " Signalling table " V, 5, 'S', 15, HELP_KEEP, HELP_KEEP, run_signalling_table},
+    {V " Key assignment   " V, 2, 'K', 15, PATH_KEY_ASSIGNMENT, TOPIC_INDEX, ACTION_KEY_ASSIGNMENT},
+    {V " Optional feature " V, 3, 'O', 15, PATH_OPTIONAL_FEATURE, TOPIC_INDEX, ACTION_OPTIONAL_FEATURE},
+    {V " Frequency table  " V, 4, 'F', 15, HELP_KEEP, HELP_KEEP, ACTION_FREQUENCY_TABLE},
+    {V " Signalling table " V, 5, 'S', 15, HELP_KEEP, HELP_KEEP, ACTION_SIGNALLING_TABLE},
 };
 
 static const MenuItem program_items[] = {
-    {V " Read from radio         " V, 2, 'R', 21, PATH_PROGRAM, TOPIC_READ_FROM_RADIO, read_from_radio},
-    {V " Write to radio          " V, 3, 'W', 21, PATH_PROGRAM, TOPIC_WRITE_TO_RADIO, write_to_radio},
-    {V " Test mode               " V, 4, 'T', 21, PATH_TEST_MODE, TOPIC_INDEX, test_mode},
-    {V " Memory map              " V, 5, 'M', 21, PATH_PROGRAM, TOPIC_INDEX, memory_map},
-    {V " Clear EEPROM            " V, 6, 'C', 21, PATH_PROGRAM, TOPIC_INDEX, radio_clear_eeprom},
+    {V " Read from radio         " V, 2, 'R', 21, PATH_PROGRAM, TOPIC_READ_FROM_RADIO, ACTION_READ},
+    {V " Write to radio          " V, 3, 'W', 21, PATH_PROGRAM, TOPIC_WRITE_TO_RADIO, ACTION_WRITE},
+    {V " Test mode               " V, 4, 'T', 21, PATH_TEST_MODE, TOPIC_INDEX, ACTION_TEST_MODE},
+    {V " Memory map              " V, 5, 'M', 21, PATH_PROGRAM, TOPIC_INDEX, ACTION_MEMORY_MAP},
+    {V " Clear EEPROM            " V, 6, 'C', 21, PATH_PROGRAM, TOPIC_INDEX, ACTION_CLEAR_EEPROM},
 };
 
 static const MenuItem setup_items[] = {
-    {V " Communication port " V, 2, 'C', 30, PATH_SETUP, TOPIC_COMMUNICATION_PORT, port_dialog},
-    {V " Display color      " V, 3, 'D', 30, PATH_DISPLAY_COLOUR, TOPIC_INDEX, display_colour_dialog},
-    {V " Help path          " V, 4, 'H', 30, PATH_SETUP, TOPIC_HELP_PATH, help_path_dialog},
+    {V " Communication port " V, 2, 'C', 30, PATH_SETUP, TOPIC_COMMUNICATION_PORT, ACTION_PORT},
+    {V " Display color      " V, 3, 'D', 30, PATH_DISPLAY_COLOUR, TOPIC_INDEX, ACTION_DISPLAY_COLOUR},
+    {V " Help path          " V, 4, 'H', 30, PATH_SETUP, TOPIC_HELP_PATH, ACTION_HELP_PATH},
 };
 
 static const MenuItem help_items[] = {
-    {V " General help  " V, 2, 'G', 64, PATH_HELP, TOPIC_GENERAL, help_item},
-    {V " Keyboard help " V, 3, 'K', 64, PATH_HELP, TOPIC_KEYBOARD, help_item},
-    {V " About VRC-38T " V, 4, 'A', 64, PATH_HELP, TOPIC_ABOUT, about_box},
+    {V " General help  " V, 2, 'G', 64, PATH_HELP, TOPIC_GENERAL, ACTION_HELP},
+    {V " Keyboard help " V, 3, 'K', 64, PATH_HELP, TOPIC_KEYBOARD, ACTION_HELP},
+    {V " About VRC-38T " V, 4, 'A', 64, PATH_HELP, TOPIC_ABOUT, ACTION_ABOUT},
 };
 
 static const int no_separators[] = {0};

@@ -7,6 +7,32 @@ enum Pulldown { MENU_FILE, MENU_MODEL, MENU_EDIT, MENU_PROGRAM, MENU_SETUP, MENU
 
 constexpr uint16_t HELP_KEEP = 0xFFFF;  // the item leaves menu path and help topic as they were
 
+// What an item runs, as a code: the program dispatches it (app/menu_actions.cpp).
+enum MenuAction : uint8_t {
+  ACTION_LOAD,
+  ACTION_SAVE,
+  ACTION_SAVE_AS,
+  ACTION_DELETE,
+  ACTION_PRINT,
+  ACTION_GO_TO_DOS,
+  ACTION_EXIT,
+  ACTION_MODEL_CONFIRM,
+  ACTION_KEY_ASSIGNMENT,
+  ACTION_OPTIONAL_FEATURE,
+  ACTION_FREQUENCY_TABLE,
+  ACTION_SIGNALLING_TABLE,
+  ACTION_READ,
+  ACTION_WRITE,
+  ACTION_TEST_MODE,
+  ACTION_MEMORY_MAP,
+  ACTION_CLEAR_EEPROM,
+  ACTION_PORT,
+  ACTION_DISPLAY_COLOUR,
+  ACTION_HELP_PATH,
+  ACTION_HELP,  // General help and Keyboard help: the help of the context the item has set
+  ACTION_ABOUT,
+};
+
 struct MenuItem {
   const char* text;  // the item row between its two "│", CP437
   int row;
@@ -14,7 +40,7 @@ struct MenuItem {
   int hot_x;  // its column
   uint16_t menu_path;
   uint16_t help_topic;
-  void (*action)();  // what the item runs
+  MenuAction action;
 };
 
 struct PulldownBox {

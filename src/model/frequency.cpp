@@ -8,6 +8,7 @@
 #include "model/image.hpp"
 #include "model/layout.hpp"
 #include "model/number.hpp"
+#include "model/radio_models.hpp"
 
 namespace {
 
@@ -37,7 +38,8 @@ void format_frequency(int slot, int which, char* text) {
 }
 
 void clamp_frequency_text(char* text) {
-  double f = clamp_with_beep(read_number(text), 100.0, 550.0);
+  constexpr double MHZ = 100000.0;  // 10 Hz units in a MHz
+  double f = clamp_with_beep(read_number(text), TYPED_FREQUENCY_LOW / MHZ, TYPED_FREQUENCY_HIGH / MHZ);
   std::snprintf(text, FREQUENCY_TEXT_SIZE, "%9.5f", f);
 }
 
@@ -66,7 +68,7 @@ int store_entry_frequency(uint8_t* data, int entry, const char* text) {
     case 3: v = round_to_grid(v, 1250, 625); break;
     default: {
       // 5 kHz or 6.25 kHz, whichever grid lies nearer; on both grids the model decides.
-      step = data[MODEL_CODE + 2] == MODEL_CODE_VHF[2] ? 0 : 1;
+      step = model_by_third_character(data + MODEL_CODE).default_step;
       int32_t a = round_to_grid(v, 500, 250);
       int32_t b = round_to_grid(v, 625, 313);
       if (v % 500 == 0 && v % 625 == 0) break;

@@ -4,14 +4,16 @@
 #include <cstdint>
 
 constexpr int FREQUENCY_TEXT_SIZE = 10;  // 9 characters and the NUL
+// A typed frequency is held to 100..550 MHz (10 Hz units).
+constexpr uint32_t TYPED_FREQUENCY_LOW = 10000000, TYPED_FREQUENCY_HIGH = 55000000;
 
 // Text ("%8.5lf" MHz, 9 blanks when empty) of the receive (which 0) or transmit (which 1)
 // frequency of a slot of the edit data. text holds FREQUENCY_TEXT_SIZE bytes.
 void format_frequency(int slot, int which, char* text);
 // The same of the 4 BCD bytes at b, in any image.
 void format_bcd_frequency(const uint8_t* b, char* text);
-// Rewrites a typed frequency as "%9.5f" of its value held to 100..550 MHz; one beep when it had
-// to clamp. text holds FREQUENCY_TEXT_SIZE bytes.
+// Rewrites a typed frequency as "%9.5f" of its value held to TYPED_FREQUENCY_LOW..HIGH; one beep
+// when it had to clamp. text holds FREQUENCY_TEXT_SIZE bytes.
 void clamp_frequency_text(char* text);
 // Rounds a clamped frequency text to the step of frequency table entry 0..14 and stores it in
 // the entry (and its copy). 0: stored, or cleared when the text is empty or reads as 0;

@@ -6,6 +6,7 @@
 #include "core/state.hpp"
 #include "model/layout.hpp"
 #include "model/model_code.hpp"
+#include "model/radio_models.hpp"
 
 namespace {
 
@@ -41,7 +42,7 @@ void set_defaults(bool keep) {
   uint8_t* e = g.model.edit;
   if (!keep) {
     clear_image();
-    std::memcpy(e + MODEL_CODE, MODEL_CODE_UHF, MODEL_CODE_LENGTH);
+    std::memcpy(e + MODEL_CODE, radio_models[DEFAULT_MODEL].code, MODEL_CODE_LENGTH);
     e[DESTINATION_SECOND] = 0;
     e[DESTINATION_FIRST] = 0;
     e[FIXED_F0] = 0xF0;

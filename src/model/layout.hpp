@@ -69,7 +69,7 @@ constexpr int TOT_RESET = 0x3C5;  // seconds, 0..15, 0 off
 constexpr int DESTINATION_FIRST = 0x3D1;
 constexpr int DESTINATION_SECOND = 0x3D0;
 constexpr int FIXED_F0 = 0x3D2;    // 0xF0 after a clearing default and after Model Confirm
-constexpr int MODEL_CODE = 0x3D3;  // five characters
+constexpr int MODEL_CODE = 0x3D3;  // five characters (model/radio_models.hpp)
 constexpr int MODEL_CODE_LENGTH = 5;
 // 0x3D8..0x3FF: the tuning values lie here; the radio is written only up to RADIO_WRITE_END.
 constexpr int RADIO_WRITE_END = 0x3D8;
@@ -78,10 +78,6 @@ constexpr int TUNING_BLOCK = 0x3F0;  // the tuning data block (16 bytes)
 constexpr uint8_t ERASED = 0xFF;  // an erased byte: unset
 constexpr uint16_t TONE_NONE = 0xFFFF;
 constexpr uint16_t TONE_NONE_ALT = 0x7FFF;  // shown as empty too
-
-constexpr const char* MODEL_CODE_VHF = "4471R";   // HT-880V
-constexpr const char* MODEL_CODE_UHF = "2296R";   // HT-880U
-constexpr const char* MODEL_CODE_NONE = "8815R";  // a radio whose model is not set
 
 inline uint16_t load_word(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 inline void store_word(uint8_t* p, uint16_t v) {

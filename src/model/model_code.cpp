@@ -6,23 +6,18 @@
 
 #include "core/state.hpp"
 #include "model/layout.hpp"
-
-// The model table: code and name by model index; the third row is no known model.
-static const struct {
-  const char* code;
-  const char* name;
-} models[] = {{MODEL_CODE_VHF, "HT-880V"}, {MODEL_CODE_UHF, "HT-880U"}, {MODEL_CODE_NONE, "HT-    "}};
+#include "model/radio_models.hpp"
 
 int model_index() {
-  const char* code = reinterpret_cast<const char*>(g.model.edit + MODEL_CODE);
-  for (int i = 0; i < 2; i++)
-    if (std::memcmp(code, models[i].code, MODEL_CODE_LENGTH) == 0) return i;
-  return 2;
+  const RadioModel& m = model_of_code(g.model.edit + MODEL_CODE);
+  return &m == &no_model ? RADIO_MODEL_COUNT : int(&m - radio_models);
 }
 
-void model_name(char* text) { std::snprintf(text, MODEL_NAME_SIZE, "%s", models[model_index()].name); }
+void model_name(char* text) {
+  std::snprintf(text, MODEL_NAME_SIZE, "%s", model_of_code(g.model.edit + MODEL_CODE).name);
+}
 
-void set_model(int i) { std::memcpy(g.model.edit + MODEL_CODE, models[i].code, MODEL_CODE_LENGTH); }
+void set_model(int i) { std::memcpy(g.model.edit + MODEL_CODE, radio_models[i].code, MODEL_CODE_LENGTH); }
 
 void destination_text(char* text) {
   text[0] = char(g.model.edit[DESTINATION_FIRST]);

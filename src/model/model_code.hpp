@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The radio models by their model code, and the destination code, in the edit data.
+// The radio model of the edit data by its model code (model/radio_models.hpp), and the destination
+// code.
 
 constexpr int MODEL_NAME_SIZE = 8;
 constexpr int DESTINATION_TEXT_SIZE = 3;  // two characters and the NUL
 
-// 0 for the VHF model code "4471R", 1 for the UHF model code "2296R", 2 for any other code.
+// The row of radio_models the model code names (0 VHF, 1 UHF), RADIO_MODEL_COUNT for any other code.
 int model_index();
-// "HT-880V", "HT-880U", or "HT-    " for an unknown code; text holds MODEL_NAME_SIZE bytes.
+// Its name ("HT-880V", "HT-880U"), or "HT-    " for any other code; text holds MODEL_NAME_SIZE bytes.
 void model_name(char* text);
-// Writes the model code of model index i (0 or 1) into the edit data.
+// Writes the model code of row i of radio_models into the edit data.
 void set_model(int i);
 // The two destination characters in display order (the first shown is stored second); a zero
 // byte ends the text.

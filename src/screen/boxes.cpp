@@ -7,6 +7,7 @@
 
 #include "core/hooks.hpp"
 #include "core/state.hpp"
+#include "host/files.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
 #include "screen/help_context.hpp"
@@ -86,6 +87,11 @@ void file_not_found_box() { error_box("File not found. Press any key.", 0); }
 void disk_full_box() { error_box("Disk Full. Press any key.", 0); }
 void critical_error_box(int code) {
   error_box(code == 1 ? "Write Protect. Press any key." : "Disk not inserted. Press any key.", 0);
+}
+void show_critical_error() {
+  critical_error_box(critical_error());
+  wait_any_key();
+  clear_critical_error();
 }
 void help_missing_box() { error_box("Help file not found. Press any key.", 0); }
 void invalid_data_box() { error_box("Invalid Data. Press any key.", 0); }

@@ -10,6 +10,8 @@ void path_error_box(const char* path);
 void file_not_found_box();
 void disk_full_box();
 void critical_error_box(int code);
+// The box of the host's critical-error code; waits for a key and clears the code.
+void show_critical_error();
 void help_missing_box();
 void invalid_data_box();
 void com_fallback_box();

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "files/data_file.hpp"
 #include "core/state.hpp"
 #include "host/files.hpp"
 #include "screen/boxes.hpp"

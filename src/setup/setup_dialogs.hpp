@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The Setup menu's dialogs: the COM port, the display colours and the help path. Each leaves the
-// command code CMD_ESC when the program is to go back to the main screen, another code (CMD_ALT_TAP)
-// when the Setup menu is to be shown again.
+// The Setup menu's dialogs: the COM port and the display colours (the help path's is with the file
+// dialogs). Each leaves the command code CMD_ESC when the program is to go back to the main screen,
+// another code (CMD_ALT_TAP) when the Setup menu is to be shown again.
 
 // "Setup Communication Port": COM1 or COM2 into the COM port setting. Without a second port the
 // setting becomes COM1 and a box says so.
@@ -13,5 +13,3 @@ void display_colour_dialog();
 // "Setup Display Color": the eight colour roles and the two unlabelled slots, each change shown
 // at once over the main screen. Ends with CMD_ESC or CMD_ALT_TAP; every change is kept.
 void colour_dialog();
-// "Drive & Path" of the help file: taken only when the directory holds the help file.
-void help_path_dialog();

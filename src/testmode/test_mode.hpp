@@ -18,6 +18,9 @@ void tuning_item(int item);
 // The value of a tuning item as the bars and the tuning data report show it: the byte, or for
 // the battery and squelch levels, which count downwards, 255 - byte.
 uint8_t tuning_shown_value(int item);
+// The value an item starts from when its byte was never set: by the tuning column of the model
+// of the edit data.
+uint8_t tuning_default(int item);
 
 // The tuning item table: where each item's byte lies in the edit data (filled at start-up).
 void fill_tuning_items();

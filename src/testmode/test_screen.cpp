@@ -3,6 +3,7 @@
 // an ST tone, its transmitter switched with Space or F2, and F10 into the tuning mode.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/hooks.hpp"
 #include "core/state.hpp"
@@ -253,7 +254,10 @@ void test_mode_screen() {
   TestState& t = g.test;
   g.screen.menu_path = PATH_TEST_MODE;
   g.screen.help_topic = TOPIC_INDEX;
-  t = TestState{};
+  // A fresh window; the tuning item table, filled at start-up, stays.
+  TestState fresh{};
+  std::memcpy(fresh.tuning_items, t.tuning_items, sizeof fresh.tuning_items);
+  t = fresh;
   while (t.entry < ENTRY_COUNT - 1 && !usable(t.entry)) t.entry++;
   t.sent_entry = t.entry;
   save_layer(BEHIND_LAYER);

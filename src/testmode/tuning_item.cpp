@@ -9,6 +9,7 @@
 #include "link/test_requests.hpp"
 #include "model/image.hpp"
 #include "model/layout.hpp"
+#include "model/radio_models.hpp"
 #include "screen/boxes.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
@@ -30,7 +31,7 @@ static const uint8_t TUNING_ITEM_BYTES[TUNING_ITEMS] = {7, 3, 0, 1, 2, 8, 9};
 
 void fill_tuning_items() {
   for (int i = 0; i < TUNING_ITEMS; i++)
-    g.frame.tuning_items[i] = uint16_t(TUNING_BLOCK + TUNING_ITEM_BYTES[i]);
+    g.test.tuning_items[i] = uint16_t(TUNING_BLOCK + TUNING_ITEM_BYTES[i]);
 }
 
 static const char* const BAR_NAMES[TUNING_ITEMS] = {
@@ -38,8 +39,12 @@ static const char* const BAR_NAMES[TUNING_ITEMS] = {
     "Squelch Level (Open)", "ST Deviation", "DST Deviation",
 };
 
-// The value an item starts from when its byte was never set, by model: VHF, UHF, any other.
-static const uint8_t TUNING_DEFAULTS[TUNING_ITEMS][3] = {
+// The value an item starts from when its byte was never set, by the model's tuning column: VHF,
+// UHF, any other code.
+constexpr int TUNING_COLUMNS = 3;
+static_assert(TUNING_COLUMNS == RADIO_MODEL_COUNT + 1 && no_model.tuning_column == TUNING_COLUMNS - 1,
+              "a column for each model of the table, the last for any other code");
+static const uint8_t TUNING_DEFAULTS[TUNING_ITEMS][TUNING_COLUMNS] = {
     {0x91, 0x91, 0x91}, {0x32, 0x50, 0x41}, {0x5A, 0x5A, 0x5A}, {0x05, 0x05, 0x05},
     {0x23, 0x23, 0x23}, {0x3C, 0x64, 0x50}, {0x46, 0x96, 0x6E},
 };
@@ -48,14 +53,10 @@ static const uint8_t TUNING_DEFAULTS[TUNING_ITEMS][3] = {
 static bool reversed(int item) { return item == BATTERY || item == SQUELCH_TIGHT || item == SQUELCH_OPEN; }
 static bool transmits(int item) { return item != SQUELCH_TIGHT && item != SQUELCH_OPEN; }
 
-static uint8_t& item_byte(int item) { return g.model.edit[g.frame.tuning_items[item]]; }
+static uint8_t& item_byte(int item) { return g.model.edit[g.test.tuning_items[item]]; }
 
-// The model by the third character of the model code in the edit data.
-static int model_column() {
-  uint8_t c = g.model.edit[MODEL_CODE + 2];
-  if (c == uint8_t(MODEL_CODE_VHF[2])) return 0;
-  if (c == uint8_t(MODEL_CODE_UHF[2])) return 1;
-  return 2;
+uint8_t tuning_default(int item) {
+  return TUNING_DEFAULTS[item][model_by_third_character(g.model.edit + MODEL_CODE).tuning_column];
 }
 
 uint8_t tuning_shown_value(int item) {
@@ -137,7 +138,7 @@ void tuning_item(int item) {
   t.abandon = 1;
   t.transmit = transmits(item) ? 1 : 0;
   if (until_taken(key_pair, item) || until_taken(tune_prepare_item, item)) return;
-  if (item_byte(item) == ERASED) item_byte(item) = TUNING_DEFAULTS[item][model_column()];
+  if (item_byte(item) == ERASED) item_byte(item) = tuning_default(item);
   if (until_taken(tune_send_value, item)) return;
   const uint8_t start = item_byte(item);
   save_layer(ITEM_LAYER);

@@ -61,13 +61,10 @@ TEST_F(Program, StartScreenShowsItsTextsAtTheirPlaces) {
   EXPECT_STREQ(g.frame.about_line, "\xBA        VRC-38T  VERSION 1.00         \xBA");
 }
 
-TEST_F(Program, StartUpBuildsTheNumberAndTuningTables) {
+TEST_F(Program, StartUpBuildsTheTuningItemTable) {
   run();
-  EXPECT_STREQ(g.frame.numbers[0], "  0");
-  EXPECT_STREQ(g.frame.numbers[7], "  7");
-  EXPECT_STREQ(g.frame.numbers[128], "128");
   const uint16_t items[] = {0x3F7, 0x3F3, 0x3F0, 0x3F1, 0x3F2, 0x3F8, 0x3F9};
-  for (int i = 0; i < 7; i++) EXPECT_EQ(g.frame.tuning_items[i], items[i]) << i;
+  for (int i = 0; i < 7; i++) EXPECT_EQ(g.test.tuning_items[i], items[i]) << i;
 }
 
 TEST_F(Program, AnyKeyOrAModifierTapLeadsToTheMainScreen) {

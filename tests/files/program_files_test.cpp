@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The data files in the whole program: the File menu and F4 from the main screen.
+// The data files in the whole program: the File menu and F4 from the main screen; the Setup menu's
+// help path, which the drive and path check guards as it guards the data path.
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "files/files_fixture.hpp"
 #include "app/program.hpp"
+#include "core/state.hpp"
+#include "menus/pulldowns.hpp"
 #include "model/layout.hpp"
 #include "screen/keys.hpp"
 
@@ -117,6 +120,81 @@ TEST_F(ProgramFiles, F4InsideTheSaveAsInputKeepsTheTypedName) {
   EXPECT_EQ(get("MINE.DAT").size(), 1074u);
   EXPECT_FALSE(host_file_exists(data_dir + "/VRC38T.DAT"));
   leave();
+}
+
+struct HelpPath : ProgramFiles {
+  std::string dir(const std::string& path) {
+    std::filesystem::create_directories(drive_path('A') + "/" + path);
+    return drive_path('A') + "/" + path;
+  }
+  // The program on its main screen, then the Setup menu's Help path.
+  void open() {
+    g.menus.current = MENU_SETUP;
+    run_program();
+    help_path_item();
+  }
+  void help_path_item() {
+    tap_alt();
+    ASSERT_NE(row(4).find("Help path"), std::string::npos) << screen();
+    key(key_for_char('h'));
+  }
+  // In the help path's editor: the old text deleted, the new one typed, Enter.
+  void enter_path(const char* text) {
+    for (int i = 0; i < 28; i++) key(KEY_DEL);
+    type(text);
+    key(KEY_ENTER);
+  }
+  bool shows(const char* text) { return screen().find(text) != std::string::npos; }
+};
+
+TEST_F(HelpPath, AHelpPathIsTakenOnlyWhereTheHelpFileIs) {
+  dir("VRC38T");
+  dir("EMPTY");
+  write_host_file(dir("HELP") + "/vrc38t.hlp", "help");
+  open();
+  EXPECT_EQ(text(12, 7, 1), "\xC9");
+  EXPECT_EQ(text(12, 9, 55), "\xBA     Drive & Path : A:\\VRC38T" + std::string(24, ' ') + "\xBA");
+  EXPECT_EQ(text(12, 11, 1), "\xC8");
+  EXPECT_NE(row(24).find("Enter:Input  Alt:Abort  Esc:Main"), std::string::npos);
+  EXPECT_EQ(g.screen.menu_path, 14);
+  EXPECT_EQ(g.screen.help_topic, 49);
+
+  // A directory without the help file.
+  enter_path("A:\\EMPTY");
+  EXPECT_NE(row(11).find("File not found. Press any key."), std::string::npos) << screen();
+  key(KEY_ENTER);
+  EXPECT_FALSE(shows("File not found."));
+  EXPECT_EQ(text(33, 9, 10), "A:\\EMPTY  ");  // the editor again, with the text
+  EXPECT_STREQ(g.frame.help_path, "A:\\VRC38T");
+  // A directory that is not there: the drive-and-path check says so.
+  enter_path("A:\\NOWHERE");
+  EXPECT_TRUE(shows("Drive or Path not found.")) << screen();
+  key(KEY_ENTER);
+  EXPECT_STREQ(g.frame.help_path, "A:\\VRC38T");
+  // The help file's directory, typed with a trailing backslash.
+  enter_path("a:\\help\\");
+  EXPECT_NE(row(24).find("Alt:Menu"), std::string::npos) << screen();
+  EXPECT_STREQ(g.frame.help_path, "A:\\HELP");
+  key(key_f(3));
+  key(KEY_ENTER);
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(read_host_file(cwd_path() + "/VRC38T.BK").substr(40, 8), std::string("A:\\HELP\0", 8));
+}
+
+TEST_F(HelpPath, EscAndAltLeaveTheHelpPathAsItWas) {
+  write_host_file(dir("HELP") + "/VRC38T.HLP", "help");
+  open();
+  type("A:\\HELP");
+  key(KEY_ESC);
+  EXPECT_NE(row(24).find("Alt:Menu"), std::string::npos) << screen();
+  EXPECT_STREQ(g.frame.help_path, "A:\\VRC38T");
+  help_path_item();
+  EXPECT_EQ(text(33, 9, 9), "A:\\VRC38T");
+  key(key_f(10));  // any other key: the editor again
+  EXPECT_TRUE(shows("Drive & Path :"));
+  tap_alt();
+  EXPECT_NE(row(24).find("Arrows:Move  Enter:Select"), std::string::npos) << screen();
+  EXPECT_STREQ(g.frame.help_path, "A:\\VRC38T");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "cli/channel_csv.hpp"
 #include "core/hooks.hpp"
 #include "model/layout.hpp"
+#include "model/radio_models.hpp"
 #include "core/model_state.hpp"
 
 // The clamps beep; no speaker here.
@@ -22,12 +23,14 @@ static void require(bool ok) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The first byte chooses the base radio's model and the Location of channel 1 (1 or 0).
-  static const char* const models[] = {MODEL_CODE_VHF, MODEL_CODE_UHF, MODEL_CODE_NONE};
-  int first_location = size && data[0] / 3 % 2 ? 0 : 1;
+  // The first byte chooses the base radio's model (a row of the table, or no model) and the
+  // Location of channel 1 (1 or 0).
+  const int choice = size ? data[0] % (RADIO_MODEL_COUNT + 1) : 0;
+  const RadioModel& model = choice < RADIO_MODEL_COUNT ? radio_models[choice] : no_model;
+  int first_location = size && data[0] / (RADIO_MODEL_COUNT + 1) % 2 ? 0 : 1;
   uint8_t base[IMAGE_SIZE], out[IMAGE_SIZE];
   std::memset(base, ERASED, sizeof base);
-  std::memcpy(base + MODEL_CODE, models[size ? data[0] % 3 : 0], MODEL_CODE_LENGTH);
+  std::memcpy(base + MODEL_CODE, model.code, MODEL_CODE_LENGTH);
   std::string csv(reinterpret_cast<const char*>(data) + (size ? 1 : 0), size ? size - 1 : 0);
   std::memcpy(out, base, sizeof out);
   std::vector<CsvRefusal> refusals;

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading, writing and clearing the radio as the user meets it: dialogs, progress window, retry.
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,7 +24,6 @@ struct Transfer : Fixture {
     sim_demo_image(radio::sim().eeprom);
     colour_defaults();
     apply_colour_table();
-    for (int i = 0; i <= 128; i++) std::snprintf(g.frame.numbers[i], 4, "%3d", i);
     set_defaults(false);  // a UHF model, no destination, every channel empty
     std::memcpy(before, g.model.edit, sizeof before);
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "model/layout.hpp"
+#include "model/radio_models.hpp"
 
 namespace print_fixture {
 
@@ -30,7 +31,7 @@ inline void put_channel(uint8_t* image, int c, uint32_t rx, uint32_t tx, uint8_t
 }
 
 inline void apply(uint8_t* image) {
-  std::memcpy(image + MODEL_CODE, MODEL_CODE_VHF, MODEL_CODE_LENGTH);
+  std::memcpy(image + MODEL_CODE, radio_models[MODEL_VHF].code, MODEL_CODE_LENGTH);
   image[DESTINATION_FIRST] = 'U';
   image[DESTINATION_SECOND] = 'S';
   image[MONI_KEY] = 1;

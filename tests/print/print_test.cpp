@@ -19,6 +19,7 @@
 #include "screen/layers.hpp"
 #include "setup/colours.hpp"
 #include "support/harness.hpp"
+#include "testmode/test_mode.hpp"
 
 using namespace harness;
 
@@ -39,11 +40,6 @@ void load_fixture() {
   print_fixture::apply(g.model.image);
   unpack_image();
   std::strcpy(g.frame.data_file, "RADIO1.DAT");
-}
-
-void fill_tuning_items() {
-  static const int bytes[TUNING_ITEMS] = {7, 3, 0, 1, 2, 8, 9};
-  for (int i = 0; i < TUNING_ITEMS; i++) g.frame.tuning_items[i] = uint16_t(TUNING_BLOCK + bytes[i]);
 }
 
 struct Print : Fixture {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Setup menu's dialogs, run in the whole program from the menu bar: the COM port, the display
-// colours with their preview over the main screen, and the help path.
-#include <filesystem>
+// The Setup menu's dialogs, run in the whole program from the menu bar: the COM port and the display
+// colours with their preview over the main screen.
 #include <string>
 #include <vector>
 
@@ -370,71 +369,6 @@ TEST_F(SetupDialogs, WithOneSerialPortThePortDialogNeverOpensAndCom1IsSet) {
   EXPECT_FALSE(shows("There is no COM2 port."));
   EXPECT_NE(row(24).find("Arrows:Move  Enter:Select"), std::string::npos) << screen();  // the Setup menu
   EXPECT_EQ(g.setup.com_port, 0);
-}
-
-struct HelpPath : SetupDialogs {
-  std::string dir(const std::string& path) {
-    std::filesystem::create_directories(drive_path('A') + "/" + path);
-    return drive_path('A') + "/" + path;
-  }
-  // In the help path's editor: the old text deleted, the new one typed, Enter.
-  void enter_path(const char* text) {
-    for (int i = 0; i < 28; i++) key(KEY_DEL);
-    type(text);
-    key(KEY_ENTER);
-  }
-};
-
-TEST_F(HelpPath, AHelpPathIsTakenOnlyWhereTheHelpFileIs) {
-  dir("VRC38T");
-  dir("EMPTY");
-  write_host_file(dir("HELP") + "/vrc38t.hlp", "help");
-  run();
-  setup_item('h');
-  EXPECT_EQ(text(12, 7, 1), "\xC9");
-  EXPECT_EQ(text(12, 9, 55), "\xBA     Drive & Path : A:\\VRC38T" + std::string(24, ' ') + "\xBA");
-  EXPECT_EQ(text(12, 11, 1), "\xC8");
-  EXPECT_NE(row(24).find("Enter:Input  Alt:Abort  Esc:Main"), std::string::npos);
-  EXPECT_EQ(g.screen.menu_path, 14);
-  EXPECT_EQ(g.screen.help_topic, 49);
-
-  // A directory without the help file.
-  enter_path("A:\\EMPTY");
-  EXPECT_NE(row(11).find("File not found. Press any key."), std::string::npos) << screen();
-  key(KEY_ENTER);
-  EXPECT_FALSE(shows("File not found."));
-  EXPECT_EQ(text(33, 9, 10), "A:\\EMPTY  ");  // the editor again, with the text
-  EXPECT_STREQ(g.frame.help_path, "A:\\VRC38T");
-  // A directory that is not there: the drive-and-path check says so.
-  enter_path("A:\\NOWHERE");
-  EXPECT_TRUE(shows("Drive or Path not found.")) << screen();
-  key(KEY_ENTER);
-  EXPECT_STREQ(g.frame.help_path, "A:\\VRC38T");
-  // The help file's directory, typed with a trailing backslash.
-  enter_path("a:\\help\\");
-  EXPECT_NE(row(24).find("Alt:Menu"), std::string::npos) << screen();
-  EXPECT_STREQ(g.frame.help_path, "A:\\HELP");
-  key(key_f(3));
-  key(KEY_ENTER);
-  ASSERT_TRUE(finished());
-  EXPECT_EQ(bk().substr(40, 8), std::string("A:\\HELP\0", 8));
-}
-
-TEST_F(HelpPath, EscAndAltLeaveTheHelpPathAsItWas) {
-  write_host_file(dir("HELP") + "/VRC38T.HLP", "help");
-  run();
-  setup_item('h');
-  type("A:\\HELP");
-  key(KEY_ESC);
-  EXPECT_NE(row(24).find("Alt:Menu"), std::string::npos) << screen();
-  EXPECT_STREQ(g.frame.help_path, "A:\\VRC38T");
-  setup_item('h');
-  EXPECT_EQ(text(33, 9, 9), "A:\\VRC38T");
-  key(key_f(10));  // any other key: the editor again
-  EXPECT_TRUE(shows("Drive & Path :"));
-  tap_alt();
-  EXPECT_NE(row(24).find("Arrows:Move  Enter:Select"), std::string::npos) << screen();
-  EXPECT_STREQ(g.frame.help_path, "A:\\VRC38T");
 }
 
 }  // namespace

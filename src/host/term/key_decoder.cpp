@@ -16,6 +16,39 @@ constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_CAPS_LOCK = 64, MOD_
 constexpr uint8_t DOWN_SHIFT_L = 1, DOWN_SHIFT_R = 2, DOWN_CTRL_L = 4, DOWN_CTRL_R = 8, DOWN_ALT_L = 16,
                   DOWN_ALT_R = 32;
 
+// Key codes of the kitty keyboard protocol: the keys of the C0 controls by their byte, the others
+// in the private-use plane.
+enum KittyKey {
+  KITTY_BACKSPACE_AS_BS = 8,  // as some terminals report Backspace
+  KITTY_TAB = 9,
+  KITTY_ENTER = 13,
+  KITTY_ESCAPE = 27,
+  KITTY_BACKSPACE = 127,
+  KITTY_KP_0 = 57399,  // .. KITTY_KP_0 + 9
+  KITTY_KP_DECIMAL = 57409,
+  KITTY_KP_DIVIDE,
+  KITTY_KP_MULTIPLY,
+  KITTY_KP_SUBTRACT,
+  KITTY_KP_ADD,
+  KITTY_KP_ENTER,
+  KITTY_KP_EQUAL,
+  KITTY_KP_SEPARATOR,
+  KITTY_KP_LEFT,  // .. KITTY_KP_DELETE: the keypad's cursor and editing keys
+  KITTY_KP_DELETE = 57426,
+  KITTY_KP_BEGIN,
+  KITTY_LEFT_SHIFT = 57441,
+  KITTY_LEFT_CONTROL,
+  KITTY_LEFT_ALT,
+  KITTY_RIGHT_SHIFT = 57447,
+  KITTY_RIGHT_CONTROL,
+  KITTY_RIGHT_ALT,
+};
+constexpr int KITTY_RELEASE = 3;  // the event type of a key's release
+
+// Esc, Backspace and Enter with Alt (or Ctrl) keep their scan code and lose or change the character.
+constexpr uint8_t SCAN_ESC = key_scan(KEY_ESC), SCAN_BACKSPACE = key_scan(KEY_BACKSPACE),
+                  SCAN_ENTER = key_scan(KEY_ENTER);
+
 struct Out {
   KeyEvent* ev;
   int n;
@@ -44,8 +77,6 @@ int console_mods(const KeyDecoder* d) {
   return m;
 }
 
-uint8_t scan_of(char c) { return key_scan(key_for_char(c)); }
-
 // Function key n (1..12) with modifiers; Alt before Ctrl before Shift, as the BIOS has them.
 uint16_t function_key(int n, int mods) {
   if (n <= 10) {
@@ -54,14 +85,11 @@ uint16_t function_key(int n, int mods) {
     if (mods & MOD_SHIFT) return key_shift_f(n);
     return key_f(n);
   }
-  int scan = n == 11 ? 0x85 : 0x86;
-  if (mods & MOD_ALT)
-    scan += 6;
-  else if (mods & MOD_CTRL)
-    scan += 4;
-  else if (mods & MOD_SHIFT)
-    scan += 2;
-  return pc_key(uint8_t(scan), 0);
+  int f11 = (mods & MOD_ALT)     ? SCAN_ALT_F11
+            : (mods & MOD_CTRL)  ? SCAN_CTRL_F11
+            : (mods & MOD_SHIFT) ? SCAN_SHIFT_F11
+                                 : key_scan(KEY_F11);
+  return pc_key(uint8_t(f11 + n - 11), 0);
 }
 
 void press_function(KeyDecoder* d, Out& o, int n, int mods) {
@@ -77,8 +105,16 @@ void press_function(KeyDecoder* d, Out& o, int n, int mods) {
 enum Nav { NAV_UP, NAV_DOWN, NAV_RIGHT, NAV_LEFT, NAV_HOME, NAV_END, NAV_PGUP, NAV_PGDN, NAV_INS, NAV_DEL };
 // Scan codes of the cursor and editing keys: plain (or with Shift), with Ctrl, with Alt.
 const uint8_t nav_scans[10][3] = {
-    {0x48, 0x8D, 0x98}, {0x50, 0x91, 0xA0}, {0x4D, 0x74, 0x9D}, {0x4B, 0x73, 0x9B}, {0x47, 0x77, 0x97},
-    {0x4F, 0x75, 0x9F}, {0x49, 0x84, 0x99}, {0x51, 0x76, 0xA1}, {0x52, 0x92, 0xA2}, {0x53, 0x93, 0xA3},
+    {key_scan(KEY_UP), SCAN_CTRL_UP, SCAN_ALT_UP},
+    {key_scan(KEY_DOWN), SCAN_CTRL_DOWN, SCAN_ALT_DOWN},
+    {key_scan(KEY_RIGHT), SCAN_CTRL_RIGHT, SCAN_ALT_RIGHT},
+    {key_scan(KEY_LEFT), SCAN_CTRL_LEFT, SCAN_ALT_LEFT},
+    {key_scan(KEY_HOME), SCAN_CTRL_HOME, SCAN_ALT_HOME},
+    {key_scan(KEY_END), SCAN_CTRL_END, SCAN_ALT_END},
+    {key_scan(KEY_PGUP), SCAN_CTRL_PGUP, SCAN_ALT_PGUP},
+    {key_scan(KEY_PGDN), SCAN_CTRL_PGDN, SCAN_ALT_PGDN},
+    {key_scan(KEY_INS), SCAN_CTRL_INS, SCAN_ALT_INS},
+    {key_scan(KEY_DEL), SCAN_CTRL_DEL, SCAN_ALT_DEL},
 };
 
 uint16_t nav_key(int nav, int mods) {
@@ -102,7 +138,8 @@ uint16_t text_key(uint32_t ch, uint32_t base, int mods) {
   return pc < 0 ? 0 : pc_key(0, uint8_t(pc));
 }
 
-// A control byte as a terminal sends it without any sequence.
+// A control byte as a terminal sends it without any sequence: Enter, Tab and Backspace, else the
+// key that types it with Ctrl.
 uint16_t control_key(uint8_t b) {
   switch (b) {
     case 0x0D:
@@ -110,24 +147,19 @@ uint16_t control_key(uint8_t b) {
     case 0x09: return KEY_TAB;
     case 0x08:
     case 0x7F: return KEY_BACKSPACE;
-    case 0x00: return pc_key(0x03, 0x00);
-    case 0x1C: return pc_key(0x2B, 0x1C);
-    case 0x1D: return pc_key(0x1B, 0x1D);
-    case 0x1E: return pc_key(0x07, 0x1E);
-    case 0x1F: return pc_key(0x0C, 0x1F);
   }
-  if (b <= 0x1A) return pc_key(scan_of(char('a' + b - 1)), b);
-  return 0;
+  static const char with_ctrl[] = "2abcdefghijklmnopqrstuvwxyz[\\]6-";  // by control byte 0x00..0x1F
+  return b < ' ' ? key_ctrl_char(with_ctrl[b]) : 0;
 }
 
 // ESC and a byte: the key with Alt.
 uint16_t alt_key(uint8_t b) {
   switch (b) {
     case 0x0D:
-    case 0x0A: return pc_key(0x1C, 0);
-    case 0x09: return pc_key(0xA5, 0);
+    case 0x0A: return pc_key(SCAN_ENTER, 0);
+    case 0x09: return pc_key(SCAN_ALT_TAB, 0);
     case 0x08:
-    case 0x7F: return pc_key(0x0E, 0);
+    case 0x7F: return pc_key(SCAN_BACKSPACE, 0);
     case ' ': return KEY_SPACE;
   }
   if (b >= 0x01 && b <= 0x1A) return key_alt_char(char('a' + b - 1));
@@ -177,7 +209,7 @@ int mods_of(int field) { return field > 1 ? (field - 1) & ~(MOD_CAPS_LOCK | MOD_
 
 void modifier_key(KeyDecoder* d, Out& o, uint8_t bit, int event) {
   int before = shift_of(d);
-  if (event == 3)
+  if (event == KITTY_RELEASE)
     d->down &= uint8_t(~bit);
   else
     d->down |= bit;
@@ -185,63 +217,67 @@ void modifier_key(KeyDecoder* d, Out& o, uint8_t bit, int event) {
   if (after != before) emit(o, KEY_EVENT_SHIFT, uint16_t(after));
 }
 
-// Keypad keys of the kitty protocol: 57399 (KP_0) .. 57427 (KP_BEGIN).
+// Keypad keys of the kitty protocol: KITTY_KP_0 .. KITTY_KP_BEGIN.
 uint16_t keypad_key(int code, bool digits) {
-  static const uint8_t digit_scans[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+  static const uint8_t digit_scans[10] = {
+      key_scan(KEY_INS), key_scan(KEY_END),   key_scan(KEY_DOWN), key_scan(KEY_PGDN), key_scan(KEY_LEFT),
+      SCAN_KEYPAD_5,     key_scan(KEY_RIGHT), key_scan(KEY_HOME), key_scan(KEY_UP),   key_scan(KEY_PGUP)};
   static const int8_t digit_navs[10] = {NAV_INS, NAV_END,   NAV_DOWN, NAV_PGDN, NAV_LEFT,
                                         -1,      NAV_RIGHT, NAV_HOME, NAV_UP,   NAV_PGUP};
   static const int8_t navs[10] = {NAV_LEFT, NAV_RIGHT, NAV_UP,  NAV_DOWN, NAV_PGUP,
                                   NAV_PGDN, NAV_HOME,  NAV_END, NAV_INS,  NAV_DEL};
-  int k = code - 57399;
+  int k = code - KITTY_KP_0;
   if (k < 10) {
     if (digits) return pc_key(digit_scans[k], uint8_t('0' + k));
     return digit_navs[k] < 0 ? 0 : nav_key(digit_navs[k], 0);
   }
   switch (code) {
-    case 57409: return digits ? pc_key(0x53, '.') : nav_key(NAV_DEL, 0);
-    case 57410: return pc_key(0x35, '/');
-    case 57411: return pc_key(0x37, '*');
-    case 57412: return pc_key(0x4A, '-');
-    case 57413: return pc_key(0x4E, '+');
-    case 57414: return KEY_ENTER;
-    case 57415: return key_for_char('=');
-    case 57416: return key_for_char(',');
+    case KITTY_KP_DECIMAL: return digits ? pc_key(key_scan(KEY_DEL), '.') : nav_key(NAV_DEL, 0);
+    case KITTY_KP_DIVIDE: return key_for_char('/');
+    case KITTY_KP_MULTIPLY: return pc_key(SCAN_KEYPAD_STAR, '*');
+    case KITTY_KP_SUBTRACT: return pc_key(SCAN_KEYPAD_MINUS, '-');
+    case KITTY_KP_ADD: return pc_key(SCAN_KEYPAD_PLUS, '+');
+    case KITTY_KP_ENTER: return KEY_ENTER;
+    case KITTY_KP_EQUAL: return key_for_char('=');
+    case KITTY_KP_SEPARATOR: return key_for_char(',');
   }
-  if (code >= 57417 && code <= 57426) return nav_key(navs[code - 57417], 0);
+  if (code >= KITTY_KP_LEFT && code <= KITTY_KP_DELETE) return nav_key(navs[code - KITTY_KP_LEFT], 0);
   return 0;
 }
 
 // CSI code[:alternates];mods[:event][;text] u
 void kitty_key(KeyDecoder* d, Out& o, int code, int mods_field, int event, int text) {
   switch (code) {
-    case 57441: modifier_key(d, o, DOWN_SHIFT_L, event); return;
-    case 57447: modifier_key(d, o, DOWN_SHIFT_R, event); return;
-    case 57442: modifier_key(d, o, DOWN_CTRL_L, event); return;
-    case 57448: modifier_key(d, o, DOWN_CTRL_R, event); return;
-    case 57443: modifier_key(d, o, DOWN_ALT_L, event); return;
-    case 57449: modifier_key(d, o, DOWN_ALT_R, event); return;
+    case KITTY_LEFT_SHIFT: modifier_key(d, o, DOWN_SHIFT_L, event); return;
+    case KITTY_RIGHT_SHIFT: modifier_key(d, o, DOWN_SHIFT_R, event); return;
+    case KITTY_LEFT_CONTROL: modifier_key(d, o, DOWN_CTRL_L, event); return;
+    case KITTY_RIGHT_CONTROL: modifier_key(d, o, DOWN_CTRL_R, event); return;
+    case KITTY_LEFT_ALT: modifier_key(d, o, DOWN_ALT_L, event); return;
+    case KITTY_RIGHT_ALT: modifier_key(d, o, DOWN_ALT_R, event); return;
   }
-  if (event == 3) return;  // releases of ordinary keys mean nothing to a PC program
+  if (event == KITTY_RELEASE) return;  // releases of ordinary keys mean nothing to a PC program
   int mods = mods_of(mods_field);
   switch (code) {
-    case 27: emit_key(o, (mods & MOD_ALT) ? pc_key(0x01, 0) : KEY_ESC); return;
-    case 13:
-      emit_key(o, (mods & MOD_ALT) ? pc_key(0x1C, 0) : (mods & MOD_CTRL) ? pc_key(0x1C, 0x0A) : KEY_ENTER);
+    case KITTY_ESCAPE: emit_key(o, (mods & MOD_ALT) ? pc_key(SCAN_ESC, 0) : KEY_ESC); return;
+    case KITTY_ENTER:
+      emit_key(o, (mods & MOD_ALT)    ? pc_key(SCAN_ENTER, 0)
+                  : (mods & MOD_CTRL) ? pc_key(SCAN_ENTER, 0x0A)
+                                      : KEY_ENTER);
       return;
-    case 9:
-      emit_key(o, (mods & MOD_ALT)     ? pc_key(0xA5, 0)
-                  : (mods & MOD_CTRL)  ? pc_key(0x94, 0)
+    case KITTY_TAB:
+      emit_key(o, (mods & MOD_ALT)     ? pc_key(SCAN_ALT_TAB, 0)
+                  : (mods & MOD_CTRL)  ? pc_key(SCAN_CTRL_TAB, 0)
                   : (mods & MOD_SHIFT) ? KEY_BACKTAB
                                        : KEY_TAB);
       return;
-    case 8:
-    case 127:
-      emit_key(o, (mods & MOD_ALT)    ? pc_key(0x0E, 0)
-                  : (mods & MOD_CTRL) ? pc_key(0x0E, 0x7F)
+    case KITTY_BACKSPACE_AS_BS:
+    case KITTY_BACKSPACE:
+      emit_key(o, (mods & MOD_ALT)    ? pc_key(SCAN_BACKSPACE, 0)
+                  : (mods & MOD_CTRL) ? pc_key(SCAN_BACKSPACE, 0x7F)
                                       : KEY_BACKSPACE);
       return;
   }
-  if (code >= 57399 && code <= 57427) {
+  if (code >= KITTY_KP_0 && code <= KITTY_KP_BEGIN) {
     bool digits = text > 0 || (mods_field > 1 && ((mods_field - 1) & MOD_NUM_LOCK));
     emit_key(o, keypad_key(code, digits));
     return;
@@ -327,7 +363,7 @@ void csi_sequence(KeyDecoder* d, Out& o, char final) {
   switch (final) {
     case 'u': kitty_key(d, o, param(p, 0, 0, 0), mods_field, event, param(p, 2, 0, 0)); return;
     case '~':
-      if (event == 3) return;
+      if (event == KITTY_RELEASE) return;
       // xterm's modifyOtherKeys: CSI 27 ; mods ; code ~
       if (param(p, 0, 0, 0) == 27 && p.fields >= 3)
         kitty_key(d, o, param(p, 2, 0, 0), mods_field, 1, 0);
@@ -338,7 +374,7 @@ void csi_sequence(KeyDecoder* d, Out& o, char final) {
     case '^': tilde_key(d, o, param(p, 0, 0, 0), MOD_CTRL | alt, true); return;
     case '@': tilde_key(d, o, param(p, 0, 0, 0), MOD_CTRL | MOD_SHIFT | alt, true); return;
     case 'Z':
-      if (event != 3) emit_key(o, KEY_BACKTAB);
+      if (event != KITTY_RELEASE) emit_key(o, KEY_BACKTAB);
       return;
     case 'a':
     case 'b':
@@ -353,7 +389,7 @@ void csi_sequence(KeyDecoder* d, Out& o, char final) {
       }
       return;
   }
-  if (event == 3) return;
+  if (event == KITTY_RELEASE) return;
   letter_key(d, o, final, (mods_given ? mods : console_mods(d)) | alt);
 }
 
@@ -368,7 +404,7 @@ void ss3_sequence(KeyDecoder* d, Out& o, char final) {
   }
   int mods = (mods_field ? mods_of(mods_field) : console_mods(d)) | (d->alt ? MOD_ALT : 0);
   if (final == 'M')
-    emit_key(o, (mods & MOD_ALT) ? pc_key(0x1C, 0) : KEY_ENTER);
+    emit_key(o, (mods & MOD_ALT) ? pc_key(SCAN_ENTER, 0) : KEY_ENTER);
   else if (final >= 'a' && final <= 'd')
     letter_key(d, o, char(final - 'a' + 'A'), MOD_CTRL | (mods & MOD_ALT));  // rxvt Ctrl
   else

@@ -2,7 +2,7 @@
 // The date-and-time field on row 23, kept current by the key reader's wait.
 #include "editors/clock_line.hpp"
 #include "screen/layers.hpp"
-#include "screen_fixture.hpp"
+#include "screen/screen_fixture.hpp"
 #include "support/headless.hpp"
 
 using namespace harness;

@@ -2,14 +2,13 @@
 // The help path dialog.
 #include <cstring>
 
-#include "files/file_dialogs.hpp"
 #include "core/state.hpp"
+#include "files/file_dialogs.hpp"
 #include "screen/boxes.hpp"
 #include "screen/help_context.hpp"
 #include "screen/keys.hpp"
-#include "screen/layers.hpp"
-#include "setup/setup_dialogs.hpp"
 #include "screen/layer_numbers.hpp"
+#include "screen/layers.hpp"
 
 constexpr int HELP_PATH_LAYER = LAYER_SETUP_DIALOG;  // the screen behind the box; 61 its redraws
 constexpr int BOX_X = 12, BOX_Y = 7, BOX_WIDTH = 55, BOX_HEIGHT = 5;

@@ -42,7 +42,7 @@ void go_to_dos(Terminal& t) {
   t.type("g");
 }
 
-TEST(FrameE2E, StartScreenTextsAtTheirRowsAndColumns) {
+TEST(AppE2E, StartScreenTextsAtTheirRowsAndColumns) {
   Terminal t;
   ASSERT_TRUE(t.wait_text("Press any key to start."));
   EXPECT_EQ(cells(t, 22, 5, 34), "VRC-38T RADIO PROGRAMMING SOFTWARE");
@@ -59,7 +59,7 @@ TEST(FrameE2E, StartScreenTextsAtTheirRowsAndColumns) {
   EXPECT_TRUE(t.alternate_screen());
 }
 
-TEST(FrameE2E, AnyKeyLeadsOnAndF3OkEndsWithTheTerminalRestored) {
+TEST(AppE2E, AnyKeyLeadsOnAndF3OkEndsWithTheTerminalRestored) {
   Terminal t;
   ASSERT_TRUE(t.wait_text("Press any key to start."));
   t.type("x");
@@ -76,7 +76,7 @@ TEST(FrameE2E, AnyKeyLeadsOnAndF3OkEndsWithTheTerminalRestored) {
 
 // The settings file is the configuration directory's, wherever the program is started: one in
 // the directory it starts in is neither read nor written.
-TEST(FrameE2E, TheSettingsFileIsKeptInTheConfigurationDirectory) {
+TEST(AppE2E, TheSettingsFileIsKeptInTheConfigurationDirectory) {
   std::string colour(80, '\0');
   colour.replace(0, 10, "\x17\x61\x52\x23\x34\x45\x76\x77\x0C\x08");
   colour[10] = 0;  // Color
@@ -101,7 +101,7 @@ TEST(FrameE2E, TheSettingsFileIsKeptInTheConfigurationDirectory) {
   }
 }
 
-TEST(FrameE2E, CancelInTheExitConfirmationKeepsTheProgramRunning) {
+TEST(AppE2E, CancelInTheExitConfirmationKeepsTheProgramRunning) {
   Terminal t;
   ASSERT_NO_FATAL_FAILURE(to_main_screen(t));
   t.key(e2e::F3);
@@ -116,7 +116,7 @@ TEST(FrameE2E, CancelInTheExitConfirmationKeepsTheProgramRunning) {
   EXPECT_EQ(t.restore_problem(), "");
 }
 
-TEST(FrameE2E, AShellThatCannotStartShowsTheBox) {
+TEST(AppE2E, AShellThatCannotStartShowsTheBox) {
   ScriptDir dir;
   e2e::Launch launch;
   launch.env = {{"SHELL", dir.path + "/no-such-shell"}};
