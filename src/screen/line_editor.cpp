@@ -6,6 +6,7 @@
 #include "core/state.hpp"
 #include "screen/keys.hpp"
 #include "screen/layers.hpp"
+#include "screen/help_context.hpp"
 #include "screen/layer_numbers.hpp"
 
 constexpr int EDIT_LAYER = LAYER_LINE_EDITOR;
@@ -83,7 +84,9 @@ int line_editor(int x, int y, uint8_t attr, int width, int type, char* text) {
   hide_cursor();
 
   int16_t cmd = s.command;
-  if (s.f2_leave && (cmd == CMD_F2 || cmd == CMD_SHIFT_F2)) return 0;
+  if ((cmd == CMD_F2 && (s.menu_path == PATH_TEST_MODE || s.menu_path == PATH_PROGRAM)) ||
+      (s.f2_leave && (cmd == CMD_F2 || cmd == CMD_SHIFT_F2)))
+    return 0;
   bool accepted = starts_text(type, s.key_char);
   bool edit = cmd == CMD_INS || cmd == CMD_DEL || cmd == CMD_CTRL_F1 ||
               (type == INPUT_PATH && (cmd == CMD_RIGHT || accepted));

@@ -255,27 +255,32 @@ TEST_F(LineEditor, Cases) {
   }
 }
 
-// F2 (or Space, which reads as F2) ends the input at once where the caller asks for it (the test
-// mode's fields among them); elsewhere Space starts a new text and F2 does not enter the field.
+// F2 (or Space, which reads as F2) ends the input at once in the tuning and test modes and
+// where the caller asks for it; elsewhere Space starts a new text and F2 does not enter the field.
 TEST_F(LineEditor, F2EndsAtOnceWhereAsked) {
   struct Case {
     const char* name;
     uint8_t f2_leave;
+    uint16_t menu_path;
     uint16_t key;
     int result;
     const char* text;
   } cases[] = {
-      {"asked: Space", 1, KEY_SPACE, 0, "12"},
-      {"asked: F2", 1, F2, 0, "12"},
-      {"asked: Shift+F2", 1, key_shift_f(2), 0, "12"},
-      {"elsewhere: F2 enters nothing", 0, F2, -1, "12"},
-      {"elsewhere: Shift+F2 enters nothing", 0, key_shift_f(2), -1, "12"},
-      {"elsewhere: Space starts a new text", 0, KEY_SPACE, 1, " "},
+      {"asked: Space", 1, 0, KEY_SPACE, 0, "12"},
+      {"asked: F2", 1, 0, F2, 0, "12"},
+      {"asked: Shift+F2", 1, 0, key_shift_f(2), 0, "12"},
+      {"tuning mode: F2", 0, 132, F2, 0, "12"},
+      {"tuning mode: Space", 0, 132, KEY_SPACE, 0, "12"},
+      {"test mode: F2", 0, 13, F2, 0, "12"},
+      {"test mode: Shift+F2 enters nothing", 0, 13, key_shift_f(2), -1, "12"},
+      {"elsewhere: F2 enters nothing", 0, 0, F2, -1, "12"},
+      {"elsewhere: Space starts a new text", 0, 0, KEY_SPACE, 1, " "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     g.screen.f2_leave = c.f2_leave;
+    g.screen.menu_path = c.menu_path;
     run(INPUT_NUMBER, 3, "12");
     key(c.key);
     if (!finished()) key(KEY_ENTER);
