@@ -12,8 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <toml++/toml.h>
+
+#include "host/files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -267,9 +271,17 @@ int prepare_default_drive(const std::string& dir, const std::string& help_file, 
   }
   if (!fs::is_directory(home, ec) || !fs::exists(help_file, ec) || has_file_named(home, "VRC38T.HLP"))
     return 0;
-  fs::copy_file(help_file, home / "VRC38T.HLP", ec);
-  if (ec) {
-    error = (home / "VRC38T.HLP").string() + ": " + ec.message();
+  // The copy appears whole under its name, or not at all: programs started at the same time
+  // each make one, and the first in place stays.
+  std::ifstream in(help_file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) {
+    error = help_file + ": cannot be read";
+    return -1;
+  }
+  std::string copy = (home / "VRC38T.HLP").string();
+  if (host_create_file(copy.c_str(), bytes.data(), int(bytes.size())) != 0 && errno != EEXIST) {
+    error = copy + ": " + std::strerror(errno);
     return -1;
   }
   return 0;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -310,6 +311,69 @@ TEST(CommandLineE2E, CtrlCStopsACommandAndSaysSo) {
     EXPECT_FALSE(fs::exists(t.cwd() + "/x.dat"));
   }
   EXPECT_EQ(read_file(radio.eeprom), demo_image());
+}
+
+// Runs count copies of vrc38t with the arguments in the home at the same moment: each child
+// waits on a pipe that the parent then closes. Their exit statuses, and what they said on
+// stderr (one file each).
+std::vector<Ran> run_at_once(const Home& home, int count, const std::vector<std::string>& args) {
+  int gate[2];
+  if (pipe(gate) != 0) return {};
+  std::vector<pid_t> pids;
+  for (int i = 0; i < count; i++) {
+    std::string err = home.dir + "/err." + std::to_string(i);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(gate[1]);
+      char c;
+      while (read(gate[0], &c, 1) > 0) {}
+      int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(fd, 2);
+      if (chdir(home.cwd().c_str()) != 0) _exit(126);
+      setenv("HOME", home.dir.c_str(), 1);
+      setenv("XDG_DATA_HOME", (home.dir + "/data").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (home.dir + "/config").c_str(), 1);
+      std::vector<std::string> all = {VRC38T_BIN};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(VRC38T_BIN, argv.data());
+      _exit(127);
+    }
+    pids.push_back(pid);
+  }
+  close(gate[0]);
+  close(gate[1]);  // all of them go
+  std::vector<Ran> ran(static_cast<size_t>(count));
+  for (int i = 0; i < count; i++) {
+    int status;
+    if (pids[size_t(i)] > 0 && waitpid(pids[size_t(i)], &status, 0) == pids[size_t(i)] && WIFEXITED(status))
+      ran[size_t(i)].status = WEXITSTATUS(status);
+    ran[size_t(i)].err = read_file(home.dir + "/err." + std::to_string(i));
+  }
+  return ran;
+}
+
+// Commands started at once on a fresh home (a fleet script right after installing) all make
+// the default drive A: together: each finds it whole, with the help file, and none fails.
+TEST(CommandLineE2E, CommandsStartedAtOnceOnAFreshHomeAllSetUpTheDrive) {
+  for (int round = 0; round < 5; round++) {
+    Home home;
+    std::ofstream(home.file("a.dat"), std::ios::binary)
+        << std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) << std::string(35, '\xFF') << demo_image();
+    for (const Ran& r : run_at_once(home, 8, {"diff", "a.dat", "a.dat"})) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+    }
+    std::string drive = home.dir + "/data/vrc38t/A/VRC38T";
+    EXPECT_TRUE(fs::is_directory(drive + "/DATA"));
+    EXPECT_EQ(read_file(drive + "/VRC38T.HLP"), read_file(VRC38T_DATA_DIR "/VRC38T.HLP"));
+    EXPECT_EQ(files_in(drive).size(), 2u);  // DATA and the help file, no temporary file left
+  }
 }
 
 // A data file given to the simulated radio as its EEPROM is refused by name.
