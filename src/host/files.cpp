@@ -631,7 +631,10 @@ int host_create_file(const char* path, const void* data, int count) {
 }
 
 int host_make_dir(const char* path) {
-  if (mkdir(path, 0777) == 0 || (errno == EEXIST && is_dir(path))) return 0;
+  if (mkdir(path, 0777) == 0) return 0;
+  if (errno != EEXIST) return -1;
+  if (is_dir(path)) return 0;
+  errno = ENOTDIR;  // something else has the name
   return -1;
 }
 
@@ -670,7 +673,15 @@ std::FILE* host_open_append(const char* path) {
 
 int dos_host_path(const char* dos, char* out, size_t size) {
   std::string host;
-  if (resolve(dos, host) < 0) return -1;
+  int found = resolve(dos, host);
+  if (found < 0) return -1;
+  // What is there, or the directory it would be made in.
+  std::string real = real_path(found == 0 ? host : host.substr(0, host.rfind('/')));
+  if (real.empty()) return -1;
+  if (leaves_drive(dos, real + "/")) {
+    errno = EXDEV;
+    return -1;
+  }
   std::snprintf(out, size, "%s", host.c_str());
   return 0;
 }

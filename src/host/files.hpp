@@ -61,15 +61,17 @@ int host_replace_file(const char* path, const void* data, int count);
 // Creates a new file whole at a host path, never over another: 0, or -1 with errno set
 // (EEXIST when the name is taken).
 int host_create_file(const char* path, const void* data, int count);
-// A directory at a host path (there already is fine): 0, or -1 with errno set.
+// A directory at a host path (there already is fine): 0, or -1 with errno set (ENOTDIR when
+// something else has the name).
 int host_make_dir(const char* path);
 // Reads at most max bytes of the file at a host path: the number read, or -1 with errno set.
 int host_read_file(const char* path, void* buf, int max);
 // Opens the file at a host path for appending (made when missing), or a FIFO with a reader or a
 // device, without waiting: a FIFO that no one reads fails at once (ENXIO). nullptr with errno set.
 std::FILE* host_open_append(const char* path);
-// The host path a DOS path stands for (its last component need not exist yet); 0, or -1 when
-// the drive is not mapped or a directory on the way is missing.
+// The host path a DOS path stands for (its last component need not exist yet); 0, or -1 with
+// errno set when the drive is not mapped, a directory on the way is missing, or (EXDEV) its
+// real path leaves the drive's directory through a symbolic link.
 int dos_host_path(const char* dos, char* out, size_t size);
 // Free bytes on the drive of the path ("A:", or any path on it; a path without a drive asks
 // about the current directory): statvfs of its directory. -1 when not ready.

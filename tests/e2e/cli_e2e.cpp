@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -221,6 +222,83 @@ TEST(CommandLineE2E, AReadLeavesABackupAndAWriteSavesTheRadiosContentsFirst) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("warning: no backup of the read"), std::string::npos) << r.err;
   EXPECT_EQ(read_file(home.file("c.dat")), read_file(home.file("a.dat")));
+}
+
+// Today's prefix of the backup names, YYMMDD.
+std::string backup_prefix_today() {
+  time_t now = time(nullptr);
+  tm t;
+  localtime_r(&now, &t);
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "%02d%02d%02d", t.tm_year % 100, t.tm_mon + 1, t.tm_mday);
+  return prefix;
+}
+
+// A name of the day taken out of turn (its last one) never holds up the backups: the first free
+// name is taken. A day whose names are all taken, and a BACKUP that is no directory, are said in
+// words; the read is kept and the write is not started.
+TEST(CommandLineE2E, BackupsTakeTheFirstFreeNameAndSayWhyTheyCannot) {
+  Home home;
+  SimulatedRadio radio(demo_image(), {"--latency", "0"});
+  std::string day = backup_prefix_today();
+  fs::create_directories(home.backups());
+  std::ofstream(home.backups() + "/" + day + "ZZ.DAT") << "stray";
+  Ran r = home.run({"read", "a.dat", "--port", radio.device});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  if (backup_prefix_today() != day) GTEST_SKIP() << "the day changed during the test";
+  EXPECT_EQ(read_file(home.backups() + "/" + day + "00.DAT"), read_file(home.file("a.dat")));
+
+  const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int n = 0; n < 36 * 36; n++)
+    std::ofstream(home.backups() + "/" + day + digits[n / 36] + digits[n % 36] + ".DAT") << "taken";
+  std::string full = home.backups() + ": all 1296 backup names of the day (" + day + "xx.DAT) are taken";
+  r = home.run({"read", "b.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "vrc38t: warning: no backup of the read: " + full + "\n");
+  EXPECT_EQ(read_file(home.file("b.dat")), read_file(home.file("a.dat")));
+  r = home.run({"write", "a.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no backup of the radio's contents (" + full + "); nothing written"), std::string::npos)
+      << r.err;
+
+  fs::remove_all(home.backups());
+  std::ofstream(home.backups()) << "a plain file";
+  r = home.run({"read", "c.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "vrc38t: warning: no backup of the read: " + home.backups() + ": Not a directory\n");
+  if (backup_prefix_today() != day) GTEST_SKIP() << "the day changed during the test";
+}
+
+// The default backup directory is on drive A:, and a backup never leaves the drive through a
+// symbolic link (neither the read's nor the one before a write); a [backup] directory the user
+// names is a host path of theirs, and may be a link.
+TEST(CommandLineE2E, TheDefaultBackupDirectoryIsNeverFollowedOutOfTheDrive) {
+  Home home;
+  SimulatedRadio radio(demo_image(), {"--latency", "0"});
+  std::string outside = home.dir + "/outside";
+  fs::create_directories(outside);
+  fs::create_directories(home.dir + "/data/vrc38t/A/VRC38T");
+  fs::create_symlink(outside, home.backups());
+  Ran r = home.run({"read", "a.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "vrc38t: warning: no backup of the read: A:\\VRC38T\\BACKUP leads out of drive A: through a "
+            "symbolic link\n");
+  EXPECT_EQ(read_file(home.file("a.dat")).substr(HEADER), demo_image());
+  r = home.run({"write", "a.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("leads out of drive A: through a symbolic link); nothing written"), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(files_in(outside).empty());
+
+  fs::create_directories(home.dir + "/config/vrc38t");
+  std::ofstream(home.dir + "/config/vrc38t/vrc38t.toml")
+      << "[backup]\ndirectory = \"" << home.backups() << "\"\n";
+  r = home.run({"read", "b.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(files_in(outside).size(), 1u);
 }
 
 TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
