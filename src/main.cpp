@@ -50,6 +50,7 @@ static void close_front_end() {
 }
 
 int main(int argc, char** argv) {
+  hold_standard_streams();
   HostOptions opt;
   int status = parse_host_options(argc, argv, opt, std::cout, std::cerr, cli_commands);
   if (status >= 0) return status;

@@ -135,7 +135,7 @@ static int run_export(const Request& r) {
   int n = export_channels(image, csv);
   if (r.out.empty()) {
     std::fwrite(csv.data(), 1, csv.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    return 0;
   }
   if (host_replace_file(r.out.c_str(), csv.data(), int(csv.size())) != 0) {
     std::fprintf(stderr, "vrc38t: %s: %s\n", r.out.c_str(), std::strerror(errno));
@@ -193,7 +193,7 @@ static int run_clone(const Request& r) {
   return clone_radios(image, r.ports, r.force, cli_quiet);
 }
 
-int cli_main(const std::vector<std::string>& args) {
+static int run_command(const std::vector<std::string>& args) {
   CLI::App app{"VRC-38T on the command line: the radio without the full screen.", "vrc38t"};
   app.require_subcommand(1);
   Request r;
@@ -276,4 +276,15 @@ int cli_main(const std::vector<std::string>& args) {
   if (imp->parsed()) return run_import(r);
   if (clone->parsed()) return run_clone(r);
   return run_diff(r);
+}
+
+int cli_main(const std::vector<std::string>& args) {
+  int status = run_command(args);
+  // Results that never reached stdout (a full disk, a closed stdout) are no success, and no
+  // "differences found" either.
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "vrc38t: standard output: %s\n",
+               errno ? std::strerror(errno) : "the results could not all be written");
+  return 2;
 }

@@ -671,6 +671,17 @@ std::FILE* host_open_append(const char* path) {
   return file;
 }
 
+void hold_standard_streams() {
+  for (int fd = 0; fd <= 2; fd++) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int null = open("/dev/null", O_RDONLY);  // writes to it fail with EBADF
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
 int dos_host_path(const char* dos, char* out, size_t size) {
   std::string host;
   int found = resolve(dos, host);

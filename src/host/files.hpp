@@ -69,6 +69,10 @@ int host_read_file(const char* path, void* buf, int max);
 // Opens the file at a host path for appending (made when missing), or a FIFO with a reader or a
 // device, without waiting: a FIFO that no one reads fails at once (ENXIO). nullptr with errno set.
 std::FILE* host_open_append(const char* path);
+// Standard input, output and error that the program was started without (closed) are held by
+// a file that gives nothing to read and takes no writes, so that no file the program opens
+// takes their place and what it prints fails as it would on the closed one.
+void hold_standard_streams();
 // The host path a DOS path stands for (its last component need not exist yet); 0, or -1 with
 // errno set when the drive is not mapped, a directory on the way is missing, or (EXDEV) its
 // real path leaves the drive's directory through a symbolic link.

@@ -35,10 +35,11 @@ struct Home {
   Home() { fs::create_directories(dir + "/cwd"); }
   std::string cwd() const { return dir + "/cwd"; }
   std::string backups() const { return dir + "/data/vrc38t/A/VRC38T/BACKUP"; }
-  Ran run(const std::vector<std::string>& args) const {
+  // stdout_to: as run_program's.
+  Ran run(const std::vector<std::string>& args, const std::string& stdout_to = "") const {
     return e2e::run_program(
         VRC38T_BIN, args, cwd(),
-        {{"HOME", dir}, {"XDG_DATA_HOME", dir + "/data"}, {"XDG_CONFIG_HOME", dir + "/config"}});
+        {{"HOME", dir}, {"XDG_DATA_HOME", dir + "/data"}, {"XDG_CONFIG_HOME", dir + "/config"}}, stdout_to);
   }
   std::string file(const std::string& name) const { return cwd() + "/" + name; }
 };
@@ -354,6 +355,46 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
       "vrc38t: the radio is of another model or destination than the file; --force writes it all the same\n");
   EXPECT_FALSE(fs::exists(home.file("x.dat")));
   EXPECT_EQ(read_file(radio.eeprom), before);
+}
+
+// Results that cannot be written (a full disk, a closed stdout) are lost output: status 2 and a
+// line on stderr, whatever the command; never success, nor "differences found".
+TEST(CommandLineE2E, AStdoutThatTakesNothingIsLostOutputForEveryCommand) {
+  Home home;
+  SimulatedRadio radio(demo_image(), {"--latency", "0"});
+  std::string data = std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) + std::string(35, '\xFF') + demo_image();
+  std::ofstream(home.file("a.dat"), std::ios::binary) << data;
+  std::ofstream(home.file("b.dat"), std::ios::binary) << with_bytes(data, HEADER + 0x010, "\x50");
+  std::ofstream(home.file("a.csv")) << "Location,Frequency\n1,146.520000\n";
+  const std::vector<std::string> commands[] = {
+      {"show", "a.dat"},
+      {"diff", "a.dat", "b.dat"},
+      {"export", "a.dat"},
+      {"import", "a.csv", "--base", "a.dat", "-o", "c.dat"},
+      {"show", "--port", radio.device},
+      {"verify", "b.dat", "--port", radio.device},
+      {"read", "r.dat", "--port", radio.device},
+  };
+  struct {
+    const char* to;
+    const char* says;
+  } outputs[] = {{"/dev/full", "vrc38t: standard output: No space left on device\n"},
+                 {e2e::STDOUT_CLOSED, "vrc38t: standard output: Bad file descriptor\n"}};
+  for (const auto& out : outputs)
+    for (const auto& args : commands) {
+      SCOPED_TRACE(args[0] + " " + args[1] + " > " + out.to);
+      Ran r = home.run(args, out.to);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err, out.says);
+    }
+  // The radio read was saved all the same; nothing went anywhere else, not even into a file
+  // that was opened while stdout was closed.
+  EXPECT_EQ(read_file(home.file("r.dat")), data);
+  EXPECT_EQ(files_in(home.cwd()).size(), 5u);
+  Ran r = home.run({"--trace", "t.txt", "show", "a.dat"}, e2e::STDOUT_CLOSED);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(fs::exists(home.file("t.txt")));
+  EXPECT_EQ(read_file(home.file("t.txt")), "");
 }
 
 // Ctrl+C in the terminal ends a command at the next block and says that it was stopped, not
