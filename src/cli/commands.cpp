@@ -27,12 +27,16 @@ bool is_cli_command(const std::string& word) {
   return false;
 }
 
+// Why a file of the command line could not be read or written: a FIFO, a device or a link to
+// nothing is no file to read or replace.
+static const char* file_error(int err) { return err == EINVAL ? "not a plain file" : std::strerror(err); }
+
 // A data file at a host path into image: 0, or 2 after a message.
 static int load_file(const std::string& path, uint8_t* image) {
   uint8_t bytes[DATA_FILE_SIZE + 1];
   int n = host_read_file(path.c_str(), bytes, sizeof bytes);
   if (n < 0) {
-    std::fprintf(stderr, "vrc38t: %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "vrc38t: %s: %s\n", path.c_str(), file_error(errno));
     return 2;
   }
   // What is wrong with it: its size (only the first bytes past a data file's were read), or,
@@ -55,7 +59,7 @@ static int save_file(const std::string& path, const uint8_t* image) {
   uint8_t bytes[DATA_FILE_SIZE];
   encode_data_file(image, bytes);
   if (host_replace_file(path.c_str(), bytes, DATA_FILE_SIZE) != 0) {
-    std::fprintf(stderr, "vrc38t: %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "vrc38t: %s: %s\n", path.c_str(), file_error(errno));
     return 2;
   }
   return 0;
@@ -128,8 +132,18 @@ static int run_diff(const Request& r) {
   return n == 0 ? 0 : 1;
 }
 
+// An output that is the file read would replace it with what was made of it: refused before
+// anything is read. 0, or 2 after a message.
+static int refuse_output_over_input(const std::string& in, const std::string& out) {
+  if (out.empty() || !host_same_file(in.c_str(), out.c_str())) return 0;
+  std::fprintf(stderr, "vrc38t: %s: the output is the file read (%s); give the output another name\n",
+               out.c_str(), in.c_str());
+  return 2;
+}
+
 static int run_export(const Request& r) {
   uint8_t image[IMAGE_SIZE];
+  if (int e = refuse_output_over_input(r.file, r.out)) return e;
   if (int e = load_file(r.file, image)) return e;
   std::string csv;
   int n = export_channels(image, csv);
@@ -138,7 +152,7 @@ static int run_export(const Request& r) {
     return 0;
   }
   if (host_replace_file(r.out.c_str(), csv.data(), int(csv.size())) != 0) {
-    std::fprintf(stderr, "vrc38t: %s: %s\n", r.out.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "vrc38t: %s: %s\n", r.out.c_str(), file_error(errno));
     return 2;
   }
   std::printf("%d channel%s of %s in %s\n", n, n == 1 ? "" : "s", r.file.c_str(), r.out.c_str());
@@ -149,11 +163,12 @@ constexpr int CSV_MAX = 4 << 20;  // far more than any channel list
 
 static int run_import(const Request& r) {
   uint8_t base[IMAGE_SIZE], image[IMAGE_SIZE];
+  if (int e = refuse_output_over_input(r.file, r.out)) return e;
   if (int e = load_file(r.base, base)) return e;
   std::string csv(CSV_MAX + 1, '\0');
   int n = host_read_file(r.file.c_str(), csv.data(), CSV_MAX + 1);
   if (n < 0) {
-    std::fprintf(stderr, "vrc38t: %s: %s\n", r.file.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "vrc38t: %s: %s\n", r.file.c_str(), file_error(errno));
     return 2;
   }
   if (n > CSV_MAX) {

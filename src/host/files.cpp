@@ -639,8 +639,16 @@ int host_make_dir(const char* path) {
 }
 
 int host_read_file(const char* path, void* buf, int max) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Opened without waiting for a FIFO's writer; only a plain file is read.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
+  struct stat st;
+  int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? EINVAL : 0;
+  if (err != 0) {
+    close(fd);
+    errno = err;
+    return -1;
+  }
   int got = 0;
   while (got < max) {
     ssize_t n = read(fd, static_cast<char*>(buf) + got, size_t(max - got));
@@ -656,6 +664,11 @@ int host_read_file(const char* path, void* buf, int max) {
   }
   close(fd);
   return got;
+}
+
+bool host_same_file(const char* a, const char* b) {
+  struct stat sa, sb;
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::FILE* host_open_append(const char* path) {

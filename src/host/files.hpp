@@ -64,8 +64,12 @@ int host_create_file(const char* path, const void* data, int count);
 // A directory at a host path (there already is fine): 0, or -1 with errno set (ENOTDIR when
 // something else has the name).
 int host_make_dir(const char* path);
-// Reads at most max bytes of the file at a host path: the number read, or -1 with errno set.
+// Reads at most max bytes of the plain file at a host path: the number read, or -1 with errno
+// set (EISDIR for a directory; EINVAL, at once, for a FIFO or a device).
 int host_read_file(const char* path, void* buf, int max);
+// Whether two host paths name the same existing file (the same device and inode, whatever the
+// links and names on the way).
+bool host_same_file(const char* a, const char* b);
 // Opens the file at a host path for appending (made when missing), or a FIFO with a reader or a
 // device, without waiting: a FIFO that no one reads fails at once (ENXIO). nullptr with errno set.
 std::FILE* host_open_append(const char* path);

@@ -313,8 +313,12 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
   std::ofstream(home.file("other.dat"), std::ios::binary)
       << std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) << std::string(35, '\xFF')
       << with_bytes(demo_image(), 0x3D0, "1U");
-  // A FIFO no one reads, as a trace file: the program must not wait for a reader.
+  // A FIFO no one writes or reads, as an input file or a trace file: the program must not wait.
   ASSERT_EQ(mkfifo(home.file("fifo").c_str(), 0600), 0);
+  // Outputs that are the input, under another name.
+  std::ofstream(home.file("plan.csv")) << "Location,Frequency\n1,146.520000\n";
+  fs::create_symlink("other.dat", home.file("link.dat"));
+  std::string other = read_file(home.file("other.dat")), plan = read_file(home.file("plan.csv"));
   // A port another program holds in exclusive mode.
   int holder = open(radio.device.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(holder, 0);
@@ -337,6 +341,18 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
       {{"read", "x.dat", "--port", "/nonexistent/tty"}, 1, "/nonexistent/tty: No such file or directory"},
       {{"read", "x.dat", "--port", radio.device}, 1, "busy"},
       {{"--trace", "fifo", "read", "x.dat", "--port", radio.device}, 2, "--trace fifo: "},
+      {{"show", "fifo"}, 2, "vrc38t: fifo: not a plain file\n"},
+      {{"diff", "other.dat", "fifo"}, 2, "vrc38t: fifo: not a plain file\n"},
+      {{"write", "fifo", "--port", radio.device}, 2, "vrc38t: fifo: not a plain file\n"},
+      {{"import", "fifo", "--base", "other.dat", "-o", "x.dat"}, 2, "vrc38t: fifo: not a plain file\n"},
+      {{"import", "plan.csv", "--base", "fifo", "-o", "x.dat"}, 2, "vrc38t: fifo: not a plain file\n"},
+      {{"export", "other.dat", "-o", "./other.dat"},
+       2,
+       "vrc38t: ./other.dat: the output is the file read (other.dat); give the output another name\n"},
+      {{"export", "other.dat", "-o", "link.dat"}, 2, "link.dat: the output is the file read (other.dat)"},
+      {{"import", "plan.csv", "--base", "other.dat", "-o", "plan.csv"},
+       2,
+       "plan.csv: the output is the file read (plan.csv)"},
   };
   for (const auto& c : cases) {
     std::string line = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
@@ -347,6 +363,8 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
     EXPECT_EQ(r.out, "") << line;
   }
   close(holder);
+  EXPECT_EQ(read_file(home.file("other.dat")), other);
+  EXPECT_EQ(read_file(home.file("plan.csv")), plan);
   // A radio whose destination is not the file's is left alone, and the message says which differs.
   Ran r = home.run({"write", "other.dat", "--port", radio.device});
   EXPECT_EQ(r.status, 1);
