@@ -11,6 +11,7 @@
 #include "cli/clone.hpp"
 #include "cli/differences.hpp"
 #include "cli/radio_ops.hpp"
+#include "core/shown_text.hpp"
 #include "files/data_format.hpp"
 #include "core/state.hpp"
 #include "host/files.hpp"
@@ -102,10 +103,13 @@ static int run_verify(const Request& r) {
   return n == 0 ? 0 : 1;
 }
 
-// The report's bytes on stdout with plain LF line ends: the printer's CR and FF left out.
+// The report's bytes on stdout with plain LF line ends: the printer's CR and FF left out, and
+// the data's other control bytes (a destination of ESC c) shown as a trace shows them.
 static void put_plain(const char* bytes, int count) {
-  for (int i = 0; i < count; i++)
-    if (bytes[i] != '\r' && bytes[i] != '\f') std::putchar(bytes[i]);
+  for (int i = 0; i < count; i++) {
+    char c = bytes[i];
+    if (c != '\r' && c != '\f') std::putchar(c == '\n' || c == '\t' ? c : shown_char(uint8_t(c)));
+  }
 }
 
 static int run_show(const Request& r) {
@@ -180,10 +184,11 @@ static int run_import(const Request& r) {
   std::vector<CsvRefusal> refusals;
   if (import_channels(csv, base, image, refusals) != 0) {
     for (const CsvRefusal& f : refusals) {
+      std::string why = shown_text(f.why);  // it may quote the file's fields
       if (f.line > 0)
-        std::fprintf(stderr, "vrc38t: %s line %d: %s\n", r.file.c_str(), f.line, f.why.c_str());
+        std::fprintf(stderr, "vrc38t: %s line %d: %s\n", r.file.c_str(), f.line, why.c_str());
       else
-        std::fprintf(stderr, "vrc38t: %s: %s\n", r.file.c_str(), f.why.c_str());
+        std::fprintf(stderr, "vrc38t: %s: %s\n", r.file.c_str(), why.c_str());
     }
     std::fprintf(stderr, "vrc38t: nothing written\n");
     return 2;

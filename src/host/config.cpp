@@ -17,6 +17,7 @@
 
 #include <toml++/toml.h>
 
+#include "core/shown_text.hpp"
 #include "host/files.hpp"
 
 namespace fs = std::filesystem;
@@ -61,7 +62,7 @@ static int read_drives(const toml::table& t, const std::string& path, HostConfig
     char letter = name.size() == 1 ? char(std::toupper(uint8_t(name[0]))) : 0;
     if (letter < 'A' || letter > 'Z') {
       error =
-          where(path, k.source()) + "[drives] has '" + std::string(name) + "': a drive is a letter A to Z";
+          where(path, k.source()) + "[drives] has '" + shown_text(name) + "': a drive is a letter A to Z";
       return -1;
     }
     if (!v.is_string() || v.as_string()->get().empty()) {
@@ -79,7 +80,7 @@ static int read_ports(const toml::table& t, const std::string& path, HostConfig&
     int port = k.str() == "com1" ? 0 : k.str() == "com2" ? 1 : -1;
     if (port < 0) {
       error =
-          where(path, k.source()) + "[ports] has '" + std::string(k.str()) + "': the ports are com1 and com2";
+          where(path, k.source()) + "[ports] has '" + shown_text(k.str()) + "': the ports are com1 and com2";
       return -1;
     }
     if (!v.is_string() || v.as_string()->get().empty()) {
@@ -96,7 +97,7 @@ static int read_ports(const toml::table& t, const std::string& path, HostConfig&
 static int read_printer(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
   for (auto&& [k, v] : t) {
     if (k.str() != "destination") {
-      error = where(path, k.source()) + "[printer] has '" + std::string(k.str()) +
+      error = where(path, k.source()) + "[printer] has '" + shown_text(k.str()) +
               "': the only setting is destination";
       return -1;
     }
@@ -118,7 +119,7 @@ static int read_display(const toml::table& t, const std::string& path, HostConfi
   for (auto&& [k, v] : t) {
     bool* setting = k.str() == "mono" ? &cfg.mono : k.str() == "window" ? &cfg.window : nullptr;
     if (!setting) {
-      error = where(path, k.source()) + "[display] has '" + std::string(k.str()) +
+      error = where(path, k.source()) + "[display] has '" + shown_text(k.str()) +
               "': the settings are mono and window";
       return -1;
     }
@@ -134,7 +135,7 @@ static int read_display(const toml::table& t, const std::string& path, HostConfi
 static int read_backup(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
   for (auto&& [k, v] : t) {
     if (k.str() != "directory") {
-      error = where(path, k.source()) + "[backup] has '" + std::string(k.str()) +
+      error = where(path, k.source()) + "[backup] has '" + shown_text(k.str()) +
               "': the only setting is directory";
       return -1;
     }
@@ -152,7 +153,7 @@ int parse_host_config(const std::string& text, const std::string& path, HostConf
   try {
     doc = toml::parse(text, path);
   } catch (const toml::parse_error& e) {
-    error = where(path, e.source()) + std::string(e.description());
+    error = where(path, e.source()) + shown_text(e.description());  // it may quote the file's bytes
     return -1;
   }
   for (auto&& [k, v] : doc) {
@@ -165,7 +166,7 @@ int parse_host_config(const std::string& text, const std::string& path, HostConf
         : name == "backup"  ? read_backup
                             : nullptr;
     if (!reader) {
-      error = where(path, k.source()) + "unknown setting '" + std::string(name) +
+      error = where(path, k.source()) + "unknown setting '" + shown_text(name) +
               "': the tables are [drives], [ports], [printer], [display] and [backup]";
       return -1;
     }

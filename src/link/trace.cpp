@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/trace.hpp"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
+#include "core/shown_text.hpp"
 #include "host/clock.hpp"
 #include "host/files.hpp"
 
@@ -33,7 +33,7 @@ static void flush_burst() {
     char ascii[BURST_BYTES + 1];
     for (int i = 0; i < burst.count; i++) {
       std::fprintf(file, " %02X", burst.bytes[i]);
-      ascii[i] = std::isprint(burst.bytes[i]) ? char(burst.bytes[i]) : '.';
+      ascii[i] = shown_char(burst.bytes[i]);
     }
     ascii[burst.count] = 0;
     std::fprintf(file, "%*s  %s\n", 3 * (BURST_BYTES - burst.count), "", ascii);

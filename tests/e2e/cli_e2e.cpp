@@ -415,6 +415,49 @@ TEST(CommandLineE2E, AStdoutThatTakesNothingIsLostOutputForEveryCommand) {
   EXPECT_EQ(read_file(home.file("t.txt")), "");
 }
 
+// The bytes of text that could work on a terminal: control bytes other than line ends and tabs,
+// and anything outside ASCII.
+std::string terminal_controls(const std::string& text) {
+  std::string found;
+  for (char c : text)
+    if ((uint8_t(c) < 0x20 && c != '\n' && c != '\t') || uint8_t(c) >= 0x7F) found += c;
+  return found;
+}
+
+// Text from a data file, a radio or a CSV file reaches the terminal with its control bytes shown
+// as '.', as the trace shows them: a destination of ESC c resets no terminal, a CSV field
+// retitles no window and clears no screen.
+TEST(CommandLineE2E, ControlBytesOfFilesAndRadiosNeverReachTheTerminal) {
+  Home home;
+  std::string hostile = with_bytes(demo_image(), 0x3D0, "c\x1B");  // the destination, backwards
+  std::string header = std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) + std::string(35, '\xFF');
+  std::ofstream(home.file("demo.dat"), std::ios::binary) << header + demo_image();
+  std::ofstream(home.file("hostile.dat"), std::ios::binary) << header + hostile;
+  std::ofstream(home.file("hostile.csv")) << "Location,Frequency\n\"\x1B]0;owned\x07\x1B[2J\",146.520000\n";
+  SimulatedRadio radio(hostile, {"--latency", "0"});
+  struct {
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // on stdout, or on stderr for a refusal
+  } cases[] = {
+      {{"show", "hostile.dat"}, 0, "    Destination                  : .c\n"},
+      {{"show", "--port", radio.device}, 0, "    Destination                  : .c\n"},
+      {{"diff", "demo.dat", "hostile.dat"}, 1, "destination: demo.dat \"E2\", hostile.dat \".c\"\n"},
+      {{"verify", "demo.dat", "--port", radio.device}, 1, "destination: file \"E2\", radio \".c\"\n"},
+      {{"import", "hostile.csv", "--base", "demo.dat", "-o", "x.dat"},
+       2,
+       "hostile.csv line 2: Location \".]0;owned..[2J\" is no channel number\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    Ran r = home.run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE((c.status == 2 ? r.err : r.out).find(c.says), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(terminal_controls(r.out), "");
+    EXPECT_EQ(terminal_controls(r.err), "");
+  }
+}
+
 // Ctrl+C in the terminal ends a command at the next block and says that it was stopped, not
 // that the radio stopped answering; a read stopped so writes no file.
 TEST(CommandLineE2E, CtrlCStopsACommandAndSaysSo) {
