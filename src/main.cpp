@@ -49,6 +49,14 @@ static void close_front_end() {
 #endif
 }
 
+// Ends the trace, saying what it lost: a command that succeeded has then lost output.
+static int end_trace(const std::string& path, int status) {
+  char why[256];
+  if (trace_stop(why, sizeof why) == 0) return status;
+  std::fprintf(stderr, "vrc38t: --trace %s: %s\n", path.c_str(), why);
+  return status == 0 ? 2 : status;
+}
+
 int main(int argc, char** argv) {
   hold_standard_streams();
   HostOptions opt;
@@ -126,13 +134,12 @@ int main(int argc, char** argv) {
   if (command) {
     frontend_calls = term_calls;
     term_describe(term);
-    status = cli_main(opt.args);
-    trace_stop();
+    status = end_trace(opt.trace, cli_main(opt.args));
     demo_stop();
     return status;
   }
   if (open_front_end(front, term) != 0) {
-    trace_stop();
+    end_trace(opt.trace, 1);
     demo_stop();
     return 1;
   }
@@ -142,7 +149,7 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
   program_main(int(args.size() - 1), args.data());
   close_front_end();
-  trace_stop();
+  end_trace(opt.trace, 0);  // said; the program itself ended as it should
   demo_stop();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "core/state.hpp"
 #include "host/clock.hpp"
 #include "link/protocol.hpp"
+#include "link/trace.hpp"
 #include "model/layout.hpp"
 #include "model/model_code.hpp"
 
@@ -115,6 +116,9 @@ void on_progress(const char* what, uint16_t total, uint16_t done) {
   else
     now.outcome = OUTCOME_NOTHING_WRITTEN;
   send_report();
+  // A line of the radio's own, never taken for its result.
+  char why[256];
+  if (trace_stop(why, sizeof why) != 0) std::fprintf(stderr, "--trace: %s\n", why);
   std::fflush(stderr);
   _exit(result == 0 ? 0 : 1);
 }

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -671,17 +673,58 @@ bool host_same_file(const char* a, const char* b) {
   return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-std::FILE* host_open_append(const char* path) {
-  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  int flags = fcntl(fd, F_GETFL);
-  std::FILE* file = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : fdopen(fd, "a");
-  if (!file) {
-    int err = errno;
-    close(fd);
-    errno = err;
+int host_open_append(const char* path) {
+  return open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+}
+
+static int64_t now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+int host_append(int handle, const void* bytes, int count, int ms) {
+  // A reader that has gone fails the write (EPIPE) instead of ending the program.
+  sigset_t pipe_signal, old;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &old);
+  const char* p = static_cast<const char*>(bytes);
+  int done = 0, err = 0;
+  int64_t deadline = now_ms() + ms;
+  while (done < count) {
+    ssize_t n = write(handle, p + done, size_t(count - done));
+    if (n > 0) {
+      done += int(n);
+      deadline = now_ms() + ms;  // the reader takes them: the time limit starts again
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) {
+      err = errno;
+      break;
+    }
+    int64_t left = deadline - now_ms();
+    if (left <= 0) break;
+    pollfd out = {handle, POLLOUT, 0};
+    poll(&out, 1, int(left));
   }
-  return file;
+  timespec zero{};
+  while (sigtimedwait(&pipe_signal, nullptr, &zero) > 0) {}
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (err != 0 && done == 0) {
+    errno = err;
+    return -1;
+  }
+  return done;
+}
+
+int host_close_append(int handle) {
+  int r = fsync(handle) != 0 && errno != EINVAL && errno != EROFS ? -1 : 0;
+  int err = errno;
+  if (close(handle) != 0 && errno != EINTR) return -1;
+  errno = err;
+  return r;
 }
 
 void hold_standard_streams() {

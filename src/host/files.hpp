@@ -71,8 +71,16 @@ int host_read_file(const char* path, void* buf, int max);
 // links and names on the way).
 bool host_same_file(const char* a, const char* b);
 // Opens the file at a host path for appending (made when missing), or a FIFO with a reader or a
-// device, without waiting: a FIFO that no one reads fails at once (ENXIO). nullptr with errno set.
-std::FILE* host_open_append(const char* path);
+// device, without waiting: a FIFO that no one reads fails at once (ENXIO). A handle, or -1 with
+// errno set.
+int host_open_append(const char* path);
+// Appends bytes, waiting at most ms each time a reader (of a FIFO, a device) takes none of them;
+// a reader that has gone fails the write (EPIPE), never the program. The number written, fewer
+// when the time ran out (0 at once, with ms 0, when the reader has no room for them); -1 with
+// errno set when none could be written (ENOSPC, EPIPE, ...).
+int host_append(int handle, const void* bytes, int count, int ms);
+// 0, or -1 with errno set when what was appended did not reach the disk.
+int host_close_append(int handle);
 // Standard input, output and error that the program was started without (closed) are held by
 // a file that gives nothing to read and takes no writes, so that no file the program opens
 // takes their place and what it prints fails as it would on the closed one.

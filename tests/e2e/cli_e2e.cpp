@@ -192,6 +192,42 @@ TEST(CommandLineE2E, TheCommandLineSendsTheScreensBytesAndTheTraceHidesTheMakerW
   EXPECT_EQ(clear.find(VRC38T_MAKER_WORD), std::string::npos);
 }
 
+// A trace whose file takes nothing (a FIFO to a log viewer that stopped reading, a full disk)
+// never holds up the radio: the read goes through, and the end says what the trace lost, with
+// the status of lost output.
+TEST(CommandLineE2E, ATraceThatCannotBeWrittenNeverStallsTheLinkAndSaysWhatItLost) {
+  Home home;
+  SimulatedRadio radio(demo_image(), {"--latency", "0"});
+  ASSERT_EQ(mkfifo(home.file("fifo").c_str(), 0600), 0);
+  // The reader is there, and its pipe is full: it takes nothing more.
+  int pipe_end = open(home.file("fifo").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(pipe_end, 0);
+  std::string filler(4096, '-');
+  while (write(pipe_end, filler.data(), filler.size()) > 0) {}
+  struct {
+    const char* trace;
+    std::string says;
+  } cases[] = {
+      {"fifo", " lines left out: its reader did not take them in time\n"},
+      {"/dev/full", "cut short: No space left on device ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trace);
+    fs::remove(home.file("x.dat"));
+    Ran r = home.run({"--trace", c.trace, "read", "x.dat", "--port", radio.device});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind(std::string("vrc38t: --trace ") + c.trace + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(home.file("x.dat")).substr(HEADER), demo_image());
+  }
+  // Nothing of the trace went in after the filler.
+  std::string in;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipe_end, buffer, sizeof buffer)) > 0;) in.append(buffer, size_t(n));
+  close(pipe_end);
+  EXPECT_EQ(in.find_first_not_of('-'), std::string::npos);
+}
+
 TEST(CommandLineE2E, AReadLeavesABackupAndAWriteSavesTheRadiosContentsFirst) {
   Home home;
   SimulatedRadio radio(demo_image(), {"--latency", "0"});
