@@ -26,18 +26,23 @@ constexpr bool HAS_WINDOW = true;
 constexpr bool HAS_WINDOW = false;
 #endif
 
-// Opens the front end chosen, its host calls in the table. Returns 0, or -1 (message on stderr).
-static int open_front_end(int front, const TermOptions& term) {
+// Opens the front end chosen, its host calls in the table. A window that does not open is the
+// end for --window (asked); the setting falls back to the terminal, as it does where there is
+// no display at all. Returns 0, or -1 (message on stderr).
+static int open_front_end(int front, bool asked, const TermOptions& term) {
 #if VRC38T_WINDOW
   if (front == FRONT_WINDOW) {
     frontend_calls = window_calls;
     std::string error;
     if (window_open(WindowOptions{term.mono, term.serial_ports, term.diskettes}, error) == 0) return 0;
-    std::fprintf(stderr, "vrc38t: %s\n", error.c_str());
-    return -1;
+    if (asked) {
+      std::fprintf(stderr, "vrc38t: %s\n", error.c_str());
+      return -1;
+    }
   }
 #endif
   (void)front;
+  (void)asked;
   frontend_calls = term_calls;
   return term_open(term);
 }
@@ -138,7 +143,7 @@ int main(int argc, char** argv) {
     demo_stop();
     return status;
   }
-  if (open_front_end(front, term) != 0) {
+  if (open_front_end(front, opt.window, term) != 0) {
     end_trace(opt.trace, 1);
     demo_stop();
     return 1;
