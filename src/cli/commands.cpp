@@ -163,7 +163,8 @@ static int run_export(const Request& r) {
   return 0;
 }
 
-constexpr int CSV_MAX = 4 << 20;  // far more than any channel list
+constexpr int CSV_MAX = 4 << 20;       // far more than any channel list
+constexpr size_t REFUSALS_SHOWN = 20;  // the rest are counted: a file of other data has thousands
 
 static int run_import(const Request& r) {
   uint8_t base[IMAGE_SIZE], image[IMAGE_SIZE];
@@ -183,13 +184,17 @@ static int run_import(const Request& r) {
   csv.resize(size_t(n));
   std::vector<CsvRefusal> refusals;
   if (import_channels(csv, base, image, refusals) != 0) {
-    for (const CsvRefusal& f : refusals) {
+    for (size_t i = 0; i < refusals.size() && i < REFUSALS_SHOWN; i++) {
+      const CsvRefusal& f = refusals[i];
       std::string why = shown_text(f.why);  // it may quote the file's fields
       if (f.line > 0)
         std::fprintf(stderr, "vrc38t: %s line %d: %s\n", r.file.c_str(), f.line, why.c_str());
       else
         std::fprintf(stderr, "vrc38t: %s: %s\n", r.file.c_str(), why.c_str());
     }
+    if (refusals.size() > REFUSALS_SHOWN)
+      std::fprintf(stderr, "vrc38t: %s: and %zu more refused (the first %zu are shown)\n", r.file.c_str(),
+                   refusals.size() - REFUSALS_SHOWN, REFUSALS_SHOWN);
     std::fprintf(stderr, "vrc38t: nothing written\n");
     return 2;
   }

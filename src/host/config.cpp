@@ -61,8 +61,7 @@ static int read_drives(const toml::table& t, const std::string& path, HostConfig
     std::string_view name = k.str();
     char letter = name.size() == 1 ? char(std::toupper(uint8_t(name[0]))) : 0;
     if (letter < 'A' || letter > 'Z') {
-      error =
-          where(path, k.source()) + "[drives] has '" + shown_text(name) + "': a drive is a letter A to Z";
+      error = where(path, k.source()) + "[drives] has '" + shown_text(name) + "': a drive is a letter A to Z";
       return -1;
     }
     if (!v.is_string() || v.as_string()->get().empty()) {

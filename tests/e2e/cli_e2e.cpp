@@ -296,7 +296,8 @@ TEST(CommandLineE2E, BackupsTakeTheFirstFreeNameAndSayWhyTheyCannot) {
   EXPECT_EQ(read_file(home.file("b.dat")), read_file(home.file("a.dat")));
   r = home.run({"write", "a.dat", "--port", radio.device});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("no backup of the radio's contents (" + full + "); nothing written"), std::string::npos)
+  EXPECT_NE(r.err.find("no backup of the radio's contents (" + full + "); nothing written"),
+            std::string::npos)
       << r.err;
 
   fs::remove_all(home.backups());
@@ -492,6 +493,27 @@ TEST(CommandLineE2E, ControlBytesOfFilesAndRadiosNeverReachTheTerminal) {
     EXPECT_EQ(terminal_controls(r.out), "");
     EXPECT_EQ(terminal_controls(r.err), "");
   }
+}
+
+// A file of bad rows gets the first 20 refusals and a count of the rest, not a line for each.
+TEST(CommandLineE2E, ImportRefusalsStopAtTwentyAndCountTheRest) {
+  Home home;
+  std::ofstream(home.file("a.dat"), std::ios::binary)
+      << std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) << std::string(35, '\xFF') << demo_image();
+  std::string csv = "Location,Frequency\n";
+  for (int i = 0; i < 1000; i++) csv += "x,1\n";
+  std::ofstream(home.file("bad.csv")) << csv;
+  Ran r = home.run({"import", "bad.csv", "--base", "a.dat", "-o", "x.dat"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 22) << r.err;
+  EXPECT_EQ(r.err.find("vrc38t: bad.csv line 2: Location \"x\" is no channel number\n"), 0u) << r.err;
+  EXPECT_NE(r.err.find("vrc38t: bad.csv line 21: "), std::string::npos) << r.err;
+  EXPECT_NE(
+      r.err.find(
+          "\nvrc38t: bad.csv: and 980 more refused (the first 20 are shown)\nvrc38t: nothing written\n"),
+      std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(home.file("x.dat")));
 }
 
 // Ctrl+C in the terminal ends a command at the next block and says that it was stopped, not

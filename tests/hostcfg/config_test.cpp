@@ -126,7 +126,7 @@ TEST(HostConfig, ControlBytesOfTheFileAreShownAsDots) {
     const char* text;
     const char* says;
   } cases[] = {
-      {"[display]\nmono = t\x1b" "c\n", "expected 'true', saw 't.'"},
+      {"[display]\nmono = t\033c\n", "expected 'true', saw 't.'"},
       {"[drives]\n\"\\u001b[2J\" = \"/x\"\n", "[drives] has '.[2J': a drive is a letter A to Z"},
       {"\"\\u001bc\" = 1\n", "unknown setting '.c'"},
   };

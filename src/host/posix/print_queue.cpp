@@ -190,7 +190,8 @@ bool destination_ready(const char* destination) {
 int destination_print(const char* destination, const char* bytes, size_t count, void (*waiting)(),
                       int deadline_ms) {
   if (waiting) waiting();
-  if (is_file(destination)) return file_print(destination + sizeof FILE_PREFIX - 1, bytes, count, deadline_ms);
+  if (is_file(destination))
+    return file_print(destination + sizeof FILE_PREFIX - 1, bytes, count, deadline_ms);
   if (!is_cups(destination)) return -1;
   char name[256];
   http_t* http = cups_open(destination, name, sizeof name);
