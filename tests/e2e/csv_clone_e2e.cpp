@@ -294,6 +294,27 @@ TEST(CsvCloneE2E, CtrlCStopsEveryRadioAndNamesThoseThatHoldAPartialWrite) {
   }
 }
 
+// A clone that is killed outright (it can stop no radio then) leaves each radio's process to
+// finish its radio, the write and the read-back, rather than a partial write in every radio.
+TEST(CsvCloneE2E, AKilledCloneLeavesEveryRadioToFinish) {
+  std::string demo = demo_image(), image = clone_image(demo);
+  TempDir d("cli-e2e");
+  ASSERT_FALSE(d.path.empty());
+  write_file(d / "clone.dat", data_file(image));
+  SimulatedRadio a(demo), b(demo);
+  Process p(d, {"clone", "clone.dat", "--port", a.device, "--port", b.device});
+  for (int waited = 0;; waited += 20) {
+    ASSERT_LT(waited, CLONE_MS) << "the write did not begin";
+    if (written_up_to(read_file(a.eeprom), image) > 0 && written_up_to(read_file(b.eeprom), image) > 0) break;
+    usleep(20000);
+  }
+  kill(p.pid, SIGKILL);
+  // Its output ends once the radios' processes, which hold it too, have ended.
+  ASSERT_TRUE(p.finish(CLONE_MS));
+  EXPECT_EQ(p.status, 128 + SIGKILL);
+  for (const SimulatedRadio* r : {&a, &b}) EXPECT_EQ(written_up_to(read_file(r->eeprom), image), WRITTEN);
+}
+
 TEST(CsvCloneE2E, CloneRefusesABadCommandLineAtOnce) {
   TempDir d("cli-e2e");
   ASSERT_FALSE(d.path.empty());
