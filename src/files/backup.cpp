@@ -19,29 +19,31 @@ static std::string configured_dir;
 
 void set_backup_directory(const char* host_dir) { configured_dir = host_dir ? host_dir : ""; }
 
+// The reason of a failure in words in why: what failed and errno's text. -1, errno kept.
+static int failure(char* why, size_t size, const char* what) {
+  int err = errno;
+  std::snprintf(why, size, "%s: %s", what, std::strerror(err));
+  errno = err;
+  return -1;
+}
+
 // The backup directory's host path, made when it is not there; -1 with errno set and the reason
 // in words in why. The default one is on drive A: and, as every save there, never reached
 // through a link out of the drive; the configured one is the user's own host path.
 static int backup_dir(std::string& dir, char* why, size_t size) {
   if (!configured_dir.empty()) {
     dir = configured_dir;
-    if (host_make_dir(dir.c_str()) == 0) return 0;
-    std::snprintf(why, size, "%s: %s", dir.c_str(), std::strerror(errno));
-    return -1;
+    return host_make_dir(dir.c_str()) == 0 ? 0 : failure(why, size, dir.c_str());
   }
   char host[4096];
   for (const char* dos : {"A:\\VRC38T", "A:\\VRC38T\\BACKUP"}) {
     if (dos_host_path(dos, host, sizeof host) != 0) {
-      if (errno == EXDEV)
-        std::snprintf(why, size, "%s leads out of drive A: through a symbolic link", dos);
-      else
-        std::snprintf(why, size, "%s: %s", dos, std::strerror(errno));
+      if (errno != EXDEV) return failure(why, size, dos);
+      std::snprintf(why, size, "%s leads out of drive A: through a symbolic link", dos);
+      errno = EXDEV;
       return -1;
     }
-    if (host_make_dir(host) != 0) {
-      std::snprintf(why, size, "%s: %s", host, std::strerror(errno));
-      return -1;
-    }
+    if (host_make_dir(host) != 0) return failure(why, size, host);
   }
   dir = host;
   return 0;
@@ -85,13 +87,7 @@ int save_backup(const uint8_t* image, char* path, size_t size) {
     int n = (first + i) % NAMES_A_DAY;
     std::snprintf(path, size, "%s/%s%c%c.DAT", dir.c_str(), prefix, DIGITS[n / 36], DIGITS[n % 36]);
     if (host_create_file(path, file, DATA_FILE_SIZE) == 0) return 0;
-    if (errno != EEXIST) {
-      int err = errno;
-      std::string name = path;
-      std::snprintf(path, size, "%s: %s", name.c_str(), std::strerror(err));
-      errno = err;
-      return -1;
-    }
+    if (errno != EEXIST) return failure(path, size, std::string(path).c_str());
   }
   std::snprintf(path, size, "%s: all %d backup names of the day (%sxx.DAT) are taken", dir.c_str(),
                 NAMES_A_DAY, prefix);
