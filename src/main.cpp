@@ -24,8 +24,10 @@
 // The window front end, once loaded.
 static const WindowFrontEnd* window_front;
 
-// Opens the front end chosen, its host calls in the table. Returns 0, or -1 (message on stderr).
-static int open_front_end(int front, const TermOptions& term) {
+// Opens the front end chosen, its host calls in the table. A window that does not open is the
+// end for --window (asked); the setting falls back to the terminal, as it does where there is
+// no display at all. Returns 0, or -1 (message on stderr).
+static int open_front_end(int front, bool asked, const TermOptions& term) {
   if (front == FRONT_WINDOW) {
     std::string error;
     window_front = load_window_module(error);
@@ -34,8 +36,10 @@ static int open_front_end(int front, const TermOptions& term) {
       if (window_front->open(WindowOptions{term.mono, term.serial_ports, term.diskettes}, error) == 0)
         return 0;
     }
-    std::fprintf(stderr, "vrc38t: %s\n", error.c_str());
-    return -1;
+    if (asked) {
+      std::fprintf(stderr, "vrc38t: %s\n", error.c_str());
+      return -1;
+    }
   }
   frontend_calls = term_calls;
   return term_open(term);
@@ -46,7 +50,16 @@ static void close_front_end() {
   if (window_front) window_front->close();
 }
 
+// Ends the trace, saying what it lost: a command that succeeded has then lost output.
+static int end_trace(const std::string& path, int status) {
+  char why[256];
+  if (trace_stop(why, sizeof why) == 0) return status;
+  std::fprintf(stderr, "vrc38t: --trace %s: %s\n", path.c_str(), why);
+  return status == 0 ? 2 : status;
+}
+
 int main(int argc, char** argv) {
+  hold_standard_streams();
   HostOptions opt;
   int status = parse_host_options(argc, argv, opt, std::cout, std::cerr, cli_commands);
   if (status >= 0) return status;
@@ -115,13 +128,12 @@ int main(int argc, char** argv) {
   if (command) {
     frontend_calls = term_calls;
     term_describe(term);
-    status = cli_main(opt.args);
-    trace_stop();
+    status = end_trace(opt.trace, cli_main(opt.args));
     demo_stop();
     return status;
   }
-  if (open_front_end(front, term) != 0) {
-    trace_stop();
+  if (open_front_end(front, opt.window, term) != 0) {
+    end_trace(opt.trace, 1);
     demo_stop();
     return 1;
   }
@@ -131,7 +143,7 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
   program_main(int(args.size() - 1), args.data());
   close_front_end();
-  trace_stop();
+  end_trace(opt.trace, 0);  // said; the program itself ended as it should
   demo_stop();
   return 0;
 }

@@ -59,6 +59,10 @@ const char* const column_defaults[COLUMNS] = {"",     "",    "",   "",    "0.000
 // The step codes as TStep has them, and their grids in 10 Hz units.
 const char* const step_csv[4] = {"5.00", "6.25", "10.00", "12.50"};
 constexpr uint32_t step_grid[4] = {500, 625, 1000, 1250};
+// Every tuning step a channel list may name, the radio's and other radios' (CHIRP's list), in
+// 10 Hz units; a TStep of another value is no step.
+constexpr uint32_t tuning_steps[] = {100,  250,  500,  625,  900,   1000,  1250, 1500,
+                                     2000, 2500, 3000, 5000, 10000, 12500, 20000};
 
 // The ST tones the signalling table editor stores, in 0.1 Hz.
 constexpr long ST_LOWEST = 670, ST_HIGHEST = 2503;
@@ -415,11 +419,18 @@ struct Reader {
       return "Mode " + mode + " is not one the radio has (FM, NFM)";
 
     // TStep is in kHz ("6.25", "12.5"): read as MHz it is 1000 times the grid in 10 Hz units.
-    uint32_t step;
+    // Another radio's step leaves the choice to the frequency.
+    std::string tstep = get(rec, TSTEP);
+    uint32_t step = 0;
     row.step = -1;
-    if (parse_mhz(get(rec, TSTEP), &step) == 0)
+    if (!tstep.empty()) {
+      bool known = false;
+      if (parse_mhz(tstep, &step) == 0)
+        for (uint32_t t : tuning_steps) known = known || step == t * 1000;
+      if (!known) return "TStep \"" + tstep + "\" is no tuning step in kHz";
       for (int s = 0; s < 4; s++)
         if (step == step_grid[s] * 1000) row.step = s;
+    }
 
     why = read_tones(rec, row);
     if (!why.empty()) return why;
@@ -560,10 +571,18 @@ int import_channels(const std::string& csv, const uint8_t* base, int first_locat
   reader.first = first_location;
   for (int& i : reader.index) i = -1;
   const CsvRecord& header = records[0];
+  bool twice[COLUMNS] = {};
   for (size_t i = header.fields.size(); i-- > 0;) {
     std::string name = trimmed(header.fields[i]);
-    for (int c = 0; c < COLUMNS; c++)
-      if (same(name, column_names[c])) reader.index[c] = int(i);
+    for (int c = 0; c < COLUMNS; c++) {
+      if (!same(name, column_names[c])) continue;
+      // Which of the two holds the channels' values is anyone's guess.
+      if (reader.index[c] >= 0 && !twice[c]) {
+        refusals.push_back({header.line, std::string("the column ") + column_names[c] + " is given twice"});
+        twice[c] = true;
+      }
+      reader.index[c] = int(i);
+    }
   }
   for (Column c : {LOCATION, FREQUENCY})
     if (reader.index[c] < 0)

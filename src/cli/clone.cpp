@@ -11,6 +11,7 @@
 #include "host/clock.hpp"
 #include "host/process.hpp"
 #include "link/protocol.hpp"
+#include "link/trace.hpp"
 #include "model/layout.hpp"
 #include "model/model_code.hpp"
 
@@ -110,6 +111,10 @@ int run_radio(void* ctx) {
   else
     now.outcome = OUTCOME_NOTHING_WRITTEN;
   send_report();
+  // A line of the radio's own, never taken for its result.
+  char why[256];
+  if (trace_stop(why, sizeof why) != 0) std::fprintf(stderr, "--trace: %s\n", why);
+  std::fflush(stderr);
   return result == 0 ? 0 : 1;
 }
 

@@ -11,6 +11,7 @@
 #include "cli/clone.hpp"
 #include "cli/differences.hpp"
 #include "cli/radio_ops.hpp"
+#include "host/shown_text.hpp"
 #include "files/data_format.hpp"
 #include "core/state.hpp"
 #include "host/files.hpp"
@@ -27,12 +28,16 @@ bool is_cli_command(const std::string& word) {
   return false;
 }
 
+// Why a file of the command line could not be read or written: a FIFO, a device or a link to
+// nothing is no file to read or replace.
+static const char* file_error(int err) { return err == EINVAL ? "not a plain file" : std::strerror(err); }
+
 // A data file at a host path into image: 0, or 2 after a message.
 static int load_file(const std::string& path, uint8_t* image) {
   uint8_t bytes[DATA_FILE_SIZE + 1];
   int n = host_read_file(path.c_str(), bytes, sizeof bytes);
   if (n < 0) {
-    std::fprintf(stderr, "vrc38t: %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "vrc38t: %s: %s\n", path.c_str(), file_error(errno));
     return 2;
   }
   // What is wrong with it: its size (only the first bytes past a data file's were read), or,
@@ -55,7 +60,7 @@ static int save_file(const std::string& path, const uint8_t* image) {
   uint8_t bytes[DATA_FILE_SIZE];
   encode_data_file(image, bytes);
   if (host_replace_file(path.c_str(), bytes, DATA_FILE_SIZE) != 0) {
-    std::fprintf(stderr, "vrc38t: %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "vrc38t: %s: %s\n", path.c_str(), file_error(errno));
     return 2;
   }
   return 0;
@@ -99,10 +104,13 @@ static int run_verify(const Request& r) {
   return n == 0 ? 0 : 1;
 }
 
-// The report's bytes on stdout with plain LF line ends: the printer's CR and FF left out.
+// The report's bytes on stdout with plain LF line ends: the printer's CR and FF left out, and
+// the data's other control bytes (a destination of ESC c) shown as a trace shows them.
 static void put_plain(const char* bytes, int count) {
-  for (int i = 0; i < count; i++)
-    if (bytes[i] != '\r' && bytes[i] != '\f') std::putchar(bytes[i]);
+  for (int i = 0; i < count; i++) {
+    char c = bytes[i];
+    if (c != '\r' && c != '\f') std::putchar(c == '\n' || c == '\t' ? c : shown_char(uint8_t(c)));
+  }
 }
 
 static int run_show(const Request& r) {
@@ -129,32 +137,44 @@ static int run_diff(const Request& r) {
   return n == 0 ? 0 : 1;
 }
 
+// An output that is the file read would replace it with what was made of it: refused before
+// anything is read. 0, or 2 after a message.
+static int refuse_output_over_input(const std::string& in, const std::string& out) {
+  if (out.empty() || !host_same_file(in.c_str(), out.c_str())) return 0;
+  std::fprintf(stderr, "vrc38t: %s: the output is the file read (%s); give the output another name\n",
+               out.c_str(), in.c_str());
+  return 2;
+}
+
 static int run_export(const Request& r) {
   uint8_t image[IMAGE_SIZE];
+  if (int e = refuse_output_over_input(r.file, r.out)) return e;
   if (int e = load_file(r.file, image)) return e;
   std::string csv;
   int n = export_channels(image, csv);
   if (r.out.empty()) {
     std::fwrite(csv.data(), 1, csv.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    return 0;
   }
   if (host_replace_file(r.out.c_str(), csv.data(), int(csv.size())) != 0) {
-    std::fprintf(stderr, "vrc38t: %s: %s\n", r.out.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "vrc38t: %s: %s\n", r.out.c_str(), file_error(errno));
     return 2;
   }
   std::printf("%d channel%s of %s in %s\n", n, n == 1 ? "" : "s", r.file.c_str(), r.out.c_str());
   return 0;
 }
 
-constexpr int CSV_MAX = 4 << 20;  // far more than any channel list
+constexpr int CSV_MAX = 4 << 20;       // far more than any channel list
+constexpr size_t REFUSALS_SHOWN = 20;  // the rest are counted: a file of other data has thousands
 
 static int run_import(const Request& r) {
   uint8_t base[IMAGE_SIZE], image[IMAGE_SIZE];
+  if (int e = refuse_output_over_input(r.file, r.out)) return e;
   if (int e = load_file(r.base, base)) return e;
   std::string csv(CSV_MAX + 1, '\0');
   int n = host_read_file(r.file.c_str(), csv.data(), CSV_MAX + 1);
   if (n < 0) {
-    std::fprintf(stderr, "vrc38t: %s: %s\n", r.file.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "vrc38t: %s: %s\n", r.file.c_str(), file_error(errno));
     return 2;
   }
   if (n > CSV_MAX) {
@@ -165,12 +185,17 @@ static int run_import(const Request& r) {
   csv.resize(size_t(n));
   std::vector<CsvRefusal> refusals;
   if (import_channels(csv, base, r.first_location, image, refusals) != 0) {
-    for (const CsvRefusal& f : refusals) {
+    for (size_t i = 0; i < refusals.size() && i < REFUSALS_SHOWN; i++) {
+      const CsvRefusal& f = refusals[i];
+      std::string why = shown_text(f.why);  // it may quote the file's fields
       if (f.line > 0)
-        std::fprintf(stderr, "vrc38t: %s line %d: %s\n", r.file.c_str(), f.line, f.why.c_str());
+        std::fprintf(stderr, "vrc38t: %s line %d: %s\n", r.file.c_str(), f.line, why.c_str());
       else
-        std::fprintf(stderr, "vrc38t: %s: %s\n", r.file.c_str(), f.why.c_str());
+        std::fprintf(stderr, "vrc38t: %s: %s\n", r.file.c_str(), why.c_str());
     }
+    if (refusals.size() > REFUSALS_SHOWN)
+      std::fprintf(stderr, "vrc38t: %s: and %zu more refused (the first %zu are shown)\n", r.file.c_str(),
+                   refusals.size() - REFUSALS_SHOWN, REFUSALS_SHOWN);
     std::fprintf(stderr, "vrc38t: nothing written\n");
     return 2;
   }
@@ -194,7 +219,7 @@ static int run_clone(const Request& r) {
   return clone_radios(image, r.ports, r.force, cli_quiet);
 }
 
-int cli_main(const std::vector<std::string>& args) {
+static int run_command(const std::vector<std::string>& args) {
   CLI::App app{"VRC-38T on the command line: the radio without the full screen.", "vrc38t"};
   app.require_subcommand(1);
   Request r;
@@ -284,4 +309,15 @@ int cli_main(const std::vector<std::string>& args) {
   if (imp->parsed()) return run_import(r);
   if (clone->parsed()) return run_clone(r);
   return run_diff(r);
+}
+
+int cli_main(const std::vector<std::string>& args) {
+  int status = run_command(args);
+  // Results that never reached stdout (a full disk, a closed stdout) are no success, and no
+  // "differences found" either.
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "vrc38t: standard output: %s\n",
+               errno ? std::strerror(errno) : "the results could not all be written");
+  return 2;
 }

@@ -2,7 +2,9 @@
 #include "cli/differences.hpp"
 
 #include <cstring>
+#include <string>
 
+#include "host/shown_text.hpp"
 #include "model/frequency.hpp"
 #include "model/layout.hpp"
 #include "core/model_state.hpp"
@@ -49,8 +51,12 @@ void text_of(const Field& f, const uint8_t* image, char* out, size_t size) {
       return;
     case OPTION_BIT_OFF: std::snprintf(out, size, "%s", *p & f.bit ? "off" : "on"); return;
     case FEATURE_BIT_ON: std::snprintf(out, size, "%s", *p & f.bit ? "on" : "off"); return;
-    case TEXT: std::snprintf(out, size, "\"%.*s\"", f.length, reinterpret_cast<const char*>(p)); return;
-    case REVERSED_TEXT: std::snprintf(out, size, "\"%c%c\"", p[1], p[0]); return;
+    case TEXT: {
+      std::string text = shown_text(std::string_view(reinterpret_cast<const char*>(p), size_t(f.length)));
+      std::snprintf(out, size, "\"%s\"", text.c_str());
+      return;
+    }
+    case REVERSED_TEXT: std::snprintf(out, size, "\"%c%c\"", shown_char(p[1]), shown_char(p[0])); return;
   }
 }
 

@@ -157,8 +157,8 @@ int read_radio(uint8_t image[IMAGE_SIZE], bool verify) {
   }
   if (bad > 0) return 1;
   if (save_backup(image, read_backup, sizeof read_backup) != 0) {
+    std::fprintf(stderr, "vrc38t: warning: no backup of the read: %s\n", read_backup);
     read_backup[0] = 0;
-    std::fprintf(stderr, "vrc38t: warning: no backup of the read: %s\n", std::strerror(errno));
   }
   return 0;
 }
@@ -189,7 +189,7 @@ int write_radio(const uint8_t image[IMAGE_SIZE], bool force, bool backup, bool v
       std::fprintf(
           stderr,
           "vrc38t: no backup of the radio's contents (%s); nothing written (--no-backup writes without)\n",
-          std::strerror(errno));
+          path);
       return 1;
     }
     end_bar();

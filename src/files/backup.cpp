@@ -18,25 +18,38 @@ static std::string configured_dir;
 
 void set_backup_directory(const char* host_dir) { configured_dir = host_dir ? host_dir : ""; }
 
-// The backup directory's host path, made when it is not there.
-static int backup_dir(std::string& dir) {
+// The reason of a failure in words in why: what failed and errno's text. -1, errno kept.
+static int failure(char* why, size_t size, const char* what) {
+  int err = errno;
+  std::snprintf(why, size, "%s: %s", what, std::strerror(err));
+  errno = err;
+  return -1;
+}
+
+// The backup directory's host path, made when it is not there; -1 with errno set and the reason
+// in words in why. The default one is on drive A: and, as every save there, never reached
+// through a link out of the drive; the configured one is the user's own host path.
+static int backup_dir(std::string& dir, char* why, size_t size) {
   if (!configured_dir.empty()) {
     dir = configured_dir;
-    return host_make_dir(dir.c_str());
+    return host_make_dir(dir.c_str()) == 0 ? 0 : failure(why, size, dir.c_str());
   }
   char host[4096];
   for (const char* dos : {"A:\\VRC38T", "A:\\VRC38T\\BACKUP"}) {
     if (dos_host_path(dos, host, sizeof host) != 0) {
-      errno = ENOENT;
+      if (errno != EXDEV) return failure(why, size, dos);
+      std::snprintf(why, size, "%s leads out of drive A: through a symbolic link", dos);
+      errno = EXDEV;
       return -1;
     }
-    if (host_make_dir(host) != 0) return -1;
+    if (host_make_dir(host) != 0) return failure(why, size, host);
   }
   dir = host;
   return 0;
 }
 
 static const char DIGITS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int NAMES_A_DAY = 36 * 36;  // 00 to ZZ
 
 static int digit_value(char c) {
   const char* p = c ? std::strchr(DIGITS, c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) : nullptr;
@@ -59,18 +72,24 @@ static int next_counter(const std::string& dir, const char* prefix) {
 
 int save_backup(const uint8_t* image, char* path, size_t size) {
   std::string dir;
-  if (backup_dir(dir) != 0) return -1;
+  if (backup_dir(dir, path, size) != 0) return -1;
   LocalTime t = local_time();
   char prefix[8];
   std::snprintf(prefix, sizeof prefix, "%02d%02d%02d", t.year % 100, t.month, t.day);
   uint8_t file[DATA_FILE_SIZE];
   encode_data_file(image, file);
-  for (int n = next_counter(dir, prefix); n < 36 * 36; n++) {
+  // From one past the day's last name, then from its first: a name taken out of turn (a file
+  // copied in, a clock set back) never holds up the backups of the rest of the day.
+  int first = next_counter(dir, prefix);
+  for (int i = 0; i < NAMES_A_DAY; i++) {
+    int n = (first + i) % NAMES_A_DAY;
     std::snprintf(path, size, "%s/%s%c%c.DAT", dir.c_str(), prefix, DIGITS[n / 36], DIGITS[n % 36]);
     if (host_create_file(path, file, DATA_FILE_SIZE) == 0) return 0;
-    if (errno != EEXIST) return -1;
+    if (errno != EEXIST) return failure(path, size, std::string(path).c_str());
   }
-  errno = ENOSPC;  // all 1296 names of the day are taken
+  std::snprintf(path, size, "%s: all %d backup names of the day (%sxx.DAT) are taken", dir.c_str(),
+                NAMES_A_DAY, prefix);
+  errno = ENOSPC;
   return -1;
 }
 

@@ -8,8 +8,10 @@
 
 // The host directory of [backup] directory; "" for the default.
 void set_backup_directory(const char* host_dir);
-// Saves the image: 0 with the file's host path in path, or -1 with errno set (ENOSPC: the disk
-// is full; EROFS, EACCES, EPERM: it may not be written).
+// Saves the image under the first free name: 0 with the file's host path in path, or -1 with
+// errno set and the reason in words in path (ENOSPC: the disk is full, or every name of the day
+// is taken; EROFS, EACCES, EPERM: it may not be written; EXDEV: the default directory leads out
+// of drive A: through a link).
 int save_backup(const uint8_t* image, char* path, size_t size);
 // After a read on the screens: the backup, and the disk-full or critical-error box when it fails.
 void backup_after_read();

@@ -12,8 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <toml++/toml.h>
+
+#include "host/shown_text.hpp"
+#include "host/files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -56,8 +61,7 @@ static int read_drives(const toml::table& t, const std::string& path, HostConfig
     std::string_view name = k.str();
     char letter = name.size() == 1 ? char(std::toupper(uint8_t(name[0]))) : 0;
     if (letter < 'A' || letter > 'Z') {
-      error =
-          where(path, k.source()) + "[drives] has '" + std::string(name) + "': a drive is a letter A to Z";
+      error = where(path, k.source()) + "[drives] has '" + shown_text(name) + "': a drive is a letter A to Z";
       return -1;
     }
     if (!v.is_string() || v.as_string()->get().empty()) {
@@ -75,7 +79,7 @@ static int read_ports(const toml::table& t, const std::string& path, HostConfig&
     int port = k.str() == "com1" ? 0 : k.str() == "com2" ? 1 : -1;
     if (port < 0) {
       error =
-          where(path, k.source()) + "[ports] has '" + std::string(k.str()) + "': the ports are com1 and com2";
+          where(path, k.source()) + "[ports] has '" + shown_text(k.str()) + "': the ports are com1 and com2";
       return -1;
     }
     if (!v.is_string() || v.as_string()->get().empty()) {
@@ -92,7 +96,7 @@ static int read_ports(const toml::table& t, const std::string& path, HostConfig&
 static int read_printer(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
   for (auto&& [k, v] : t) {
     if (k.str() != "destination") {
-      error = where(path, k.source()) + "[printer] has '" + std::string(k.str()) +
+      error = where(path, k.source()) + "[printer] has '" + shown_text(k.str()) +
               "': the only setting is destination";
       return -1;
     }
@@ -114,7 +118,7 @@ static int read_display(const toml::table& t, const std::string& path, HostConfi
   for (auto&& [k, v] : t) {
     bool* setting = k.str() == "mono" ? &cfg.mono : k.str() == "window" ? &cfg.window : nullptr;
     if (!setting) {
-      error = where(path, k.source()) + "[display] has '" + std::string(k.str()) +
+      error = where(path, k.source()) + "[display] has '" + shown_text(k.str()) +
               "': the settings are mono and window";
       return -1;
     }
@@ -130,7 +134,7 @@ static int read_display(const toml::table& t, const std::string& path, HostConfi
 static int read_backup(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
   for (auto&& [k, v] : t) {
     if (k.str() != "directory") {
-      error = where(path, k.source()) + "[backup] has '" + std::string(k.str()) +
+      error = where(path, k.source()) + "[backup] has '" + shown_text(k.str()) +
               "': the only setting is directory";
       return -1;
     }
@@ -148,7 +152,7 @@ int parse_host_config(const std::string& text, const std::string& path, HostConf
   try {
     doc = toml::parse(text, path);
   } catch (const toml::parse_error& e) {
-    error = where(path, e.source()) + std::string(e.description());
+    error = where(path, e.source()) + shown_text(e.description());  // it may quote the file's bytes
     return -1;
   }
   for (auto&& [k, v] : doc) {
@@ -161,7 +165,7 @@ int parse_host_config(const std::string& text, const std::string& path, HostConf
         : name == "backup"  ? read_backup
                             : nullptr;
     if (!reader) {
-      error = where(path, k.source()) + "unknown setting '" + std::string(name) +
+      error = where(path, k.source()) + "unknown setting '" + shown_text(name) +
               "': the tables are [drives], [ports], [printer], [display] and [backup]";
       return -1;
     }
@@ -267,9 +271,17 @@ int prepare_default_drive(const std::string& dir, const std::string& help_file, 
   }
   if (!fs::is_directory(home, ec) || !fs::exists(help_file, ec) || has_file_named(home, "VRC38T.HLP"))
     return 0;
-  fs::copy_file(help_file, home / "VRC38T.HLP", ec);
-  if (ec) {
-    error = (home / "VRC38T.HLP").string() + ": " + ec.message();
+  // The copy appears whole under its name, or not at all: programs started at the same time
+  // each make one, and the first in place stays.
+  std::ifstream in(help_file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) {
+    error = help_file + ": cannot be read";
+    return -1;
+  }
+  std::string copy = (home / "VRC38T.HLP").string();
+  if (host_create_file(copy.c_str(), bytes.data(), int(bytes.size())) != 0 && errno != EEXIST) {
+    error = copy + ": " + std::strerror(errno);
     return -1;
   }
   return 0;

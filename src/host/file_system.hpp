@@ -37,6 +37,9 @@ int fs_close(int fd);                                // 0, or -1 with errno set
 // Replaces the file at the host path whole and atomically (host/files.hpp, dos_replace): 0, or
 // the errno of the failure, the old file kept.
 int fs_replace(const std::string& path, const void* data, int count);
+// Whether a host path (exists: the file or directory is there; else the directory it would be
+// made in) stays on the drive through its links: 0, or -1 with errno set (EXDEV when it leaves).
+int fs_drive_path(const std::string& host, bool exists, const char* drive_root);
 // Free bytes of the file system of a host directory, or -1 with errno set.
 int64_t fs_free_space(const char* dir);
 

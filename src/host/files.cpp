@@ -400,7 +400,8 @@ int dos_replace(const char* path, const void* data, int count) {
 
 int dos_host_path(const char* dos, char* out, size_t size) {
   std::string host;
-  if (resolve(dos, host) < 0) return -1;
+  int found = resolve(dos, host);
+  if (found < 0 || fs_drive_path(host, found == 0, drive_root(dos)) != 0) return -1;
   std::snprintf(out, size, "%s", host.c_str());
   return 0;
 }

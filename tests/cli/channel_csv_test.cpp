@@ -898,4 +898,32 @@ TEST_F(ChannelCsv, RefusalsNameTheLineAndLeaveTheOutputAlone) {
   EXPECT_EQ(refusals_text(refusals), "line 3: Location 0 is given twice (first on line 2)\n");
 }
 
+// A column given twice is refused at the header (which of the two is meant is anyone's guess);
+// a TStep that is no tuning step at all is refused with its line, while another radio's step
+// leaves the step to the frequency.
+TEST_F(ChannelCsv, TwoColumnsOfOneNameAndTStepsThatAreNoStepAreRefused) {
+  uint8_t demo[IMAGE_SIZE];
+  sim_demo_image(demo);
+  const struct {
+    std::string csv;
+    const char* refused;  // "" when it is taken
+  } cases[] = {
+      {"Location,Frequency,frequency\n1,146.52,147.0\n", "line 1: the column Frequency is given twice\n"},
+      {"Location,TStep,Frequency,TStep,TStep\n1,5.0,146.52,5.0,5.0\n",
+       "line 1: the column TStep is given twice\n"},
+      {"Location,Frequency,TStep\n1,146.52,7.3\n", "line 2: TStep \"7.3\" is no tuning step in kHz\n"},
+      {"Location,Frequency,TStep\n1,146.52,0\n", "line 2: TStep \"0\" is no tuning step in kHz\n"},
+      {"Location,Frequency,TStep\n1,146.52,abc\n2,146.54,-5\n",
+       "line 2: TStep \"abc\" is no tuning step in kHz\nline 3: TStep \"-5\" is no tuning step in kHz\n"},
+      {"Location,Frequency,TStep\n1,146.52,5.0\n2,146.54,25.00\n3,146.56,\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.csv);
+    uint8_t out[IMAGE_SIZE];
+    std::vector<CsvRefusal> refusals;
+    EXPECT_EQ(import_channels(c.csv, demo, 1, out, refusals), *c.refused ? -1 : 0);
+    EXPECT_EQ(refusals_text(refusals), c.refused);
+  }
+}
+
 }  // namespace

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,10 +35,11 @@ struct Home {
   Home() { fs::create_directories(dir + "/cwd"); }
   std::string cwd() const { return dir + "/cwd"; }
   std::string backups() const { return dir + "/data/vrc38t/A/VRC38T/BACKUP"; }
-  Ran run(const std::vector<std::string>& args) const {
+  // stdout_to: as run_program's.
+  Ran run(const std::vector<std::string>& args, const std::string& stdout_to = "") const {
     return e2e::run_program(
         VRC38T_BIN, args, cwd(),
-        {{"HOME", dir}, {"XDG_DATA_HOME", dir + "/data"}, {"XDG_CONFIG_HOME", dir + "/config"}});
+        {{"HOME", dir}, {"XDG_DATA_HOME", dir + "/data"}, {"XDG_CONFIG_HOME", dir + "/config"}}, stdout_to);
   }
   std::string file(const std::string& name) const { return cwd() + "/" + name; }
 };
@@ -189,6 +192,42 @@ TEST(CommandLineE2E, TheCommandLineSendsTheScreensBytesAndTheTraceHidesTheMakerW
   EXPECT_EQ(clear.find(VRC38T_MAKER_WORD), std::string::npos);
 }
 
+// A trace whose file takes nothing (a FIFO to a log viewer that stopped reading, a full disk)
+// never holds up the radio: the read goes through, and the end says what the trace lost, with
+// the status of lost output.
+TEST(CommandLineE2E, ATraceThatCannotBeWrittenNeverStallsTheLinkAndSaysWhatItLost) {
+  Home home;
+  SimulatedRadio radio(demo_image(), {"--latency", "0"});
+  ASSERT_EQ(mkfifo(home.file("fifo").c_str(), 0600), 0);
+  // The reader is there, and its pipe is full: it takes nothing more.
+  int pipe_end = open(home.file("fifo").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(pipe_end, 0);
+  std::string filler(4096, '-');
+  while (write(pipe_end, filler.data(), filler.size()) > 0) {}
+  struct {
+    const char* trace;
+    std::string says;
+  } cases[] = {
+      {"fifo", " lines left out: its reader did not take them in time\n"},
+      {"/dev/full", "cut short: No space left on device ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trace);
+    fs::remove(home.file("x.dat"));
+    Ran r = home.run({"--trace", c.trace, "read", "x.dat", "--port", radio.device});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind(std::string("vrc38t: --trace ") + c.trace + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(home.file("x.dat")).substr(HEADER), demo_image());
+  }
+  // Nothing of the trace went in after the filler.
+  std::string in;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipe_end, buffer, sizeof buffer)) > 0;) in.append(buffer, size_t(n));
+  close(pipe_end);
+  EXPECT_EQ(in.find_first_not_of('-'), std::string::npos);
+}
+
 TEST(CommandLineE2E, AReadLeavesABackupAndAWriteSavesTheRadiosContentsFirst) {
   Home home;
   SimulatedRadio radio(demo_image(), {"--latency", "0"});
@@ -222,6 +261,84 @@ TEST(CommandLineE2E, AReadLeavesABackupAndAWriteSavesTheRadiosContentsFirst) {
   EXPECT_EQ(read_file(home.file("c.dat")), read_file(home.file("a.dat")));
 }
 
+// Today's prefix of the backup names, YYMMDD.
+std::string backup_prefix_today() {
+  time_t now = time(nullptr);
+  tm t;
+  localtime_r(&now, &t);
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "%02d%02d%02d", t.tm_year % 100, t.tm_mon + 1, t.tm_mday);
+  return prefix;
+}
+
+// A name of the day taken out of turn (its last one) never holds up the backups: the first free
+// name is taken. A day whose names are all taken, and a BACKUP that is no directory, are said in
+// words; the read is kept and the write is not started.
+TEST(CommandLineE2E, BackupsTakeTheFirstFreeNameAndSayWhyTheyCannot) {
+  Home home;
+  SimulatedRadio radio(demo_image(), {"--latency", "0"});
+  std::string day = backup_prefix_today();
+  fs::create_directories(home.backups());
+  std::ofstream(home.backups() + "/" + day + "ZZ.DAT") << "stray";
+  Ran r = home.run({"read", "a.dat", "--port", radio.device});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  if (backup_prefix_today() != day) GTEST_SKIP() << "the day changed during the test";
+  EXPECT_EQ(read_file(home.backups() + "/" + day + "00.DAT"), read_file(home.file("a.dat")));
+
+  const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int n = 0; n < 36 * 36; n++)
+    std::ofstream(home.backups() + "/" + day + digits[n / 36] + digits[n % 36] + ".DAT") << "taken";
+  std::string full = home.backups() + ": all 1296 backup names of the day (" + day + "xx.DAT) are taken";
+  r = home.run({"read", "b.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "vrc38t: warning: no backup of the read: " + full + "\n");
+  EXPECT_EQ(read_file(home.file("b.dat")), read_file(home.file("a.dat")));
+  r = home.run({"write", "a.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no backup of the radio's contents (" + full + "); nothing written"),
+            std::string::npos)
+      << r.err;
+
+  fs::remove_all(home.backups());
+  std::ofstream(home.backups()) << "a plain file";
+  r = home.run({"read", "c.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "vrc38t: warning: no backup of the read: " + home.backups() + ": Not a directory\n");
+  if (backup_prefix_today() != day) GTEST_SKIP() << "the day changed during the test";
+}
+
+// The default backup directory is on drive A:, and a backup never leaves the drive through a
+// symbolic link (neither the read's nor the one before a write); a [backup] directory the user
+// names is a host path of theirs, and may be a link.
+TEST(CommandLineE2E, TheDefaultBackupDirectoryIsNeverFollowedOutOfTheDrive) {
+  Home home;
+  SimulatedRadio radio(demo_image(), {"--latency", "0"});
+  std::string outside = home.dir + "/outside";
+  fs::create_directories(outside);
+  fs::create_directories(home.dir + "/data/vrc38t/A/VRC38T");
+  fs::create_symlink(outside, home.backups());
+  Ran r = home.run({"read", "a.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "vrc38t: warning: no backup of the read: A:\\VRC38T\\BACKUP leads out of drive A: through a "
+            "symbolic link\n");
+  EXPECT_EQ(read_file(home.file("a.dat")).substr(HEADER), demo_image());
+  r = home.run({"write", "a.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("leads out of drive A: through a symbolic link); nothing written"), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(files_in(outside).empty());
+
+  fs::create_directories(home.dir + "/config/vrc38t");
+  std::ofstream(home.dir + "/config/vrc38t/vrc38t.toml")
+      << "[backup]\ndirectory = \"" << home.backups() << "\"\n";
+  r = home.run({"read", "b.dat", "--port", radio.device});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(files_in(outside).size(), 1u);
+}
+
 TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
   Home home;
   SimulatedRadio radio(demo_image());
@@ -233,8 +350,12 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
   std::ofstream(home.file("other.dat"), std::ios::binary)
       << std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) << std::string(35, '\xFF')
       << with_bytes(demo_image(), 0x3D0, "1U");
-  // A FIFO no one reads, as a trace file: the program must not wait for a reader.
+  // A FIFO no one writes or reads, as an input file or a trace file: the program must not wait.
   ASSERT_EQ(mkfifo(home.file("fifo").c_str(), 0600), 0);
+  // Outputs that are the input, under another name.
+  std::ofstream(home.file("plan.csv")) << "Location,Frequency\n1,146.520000\n";
+  fs::create_symlink("other.dat", home.file("link.dat"));
+  std::string other = read_file(home.file("other.dat")), plan = read_file(home.file("plan.csv"));
   // A port another program holds in exclusive mode.
   int holder = open(radio.device.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(holder, 0);
@@ -257,6 +378,18 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
       {{"read", "x.dat", "--port", "/nonexistent/tty"}, 1, "/nonexistent/tty: No such file or directory"},
       {{"read", "x.dat", "--port", radio.device}, 1, "busy"},
       {{"--trace", "fifo", "read", "x.dat", "--port", radio.device}, 2, "--trace fifo: "},
+      {{"show", "fifo"}, 2, "vrc38t: fifo: not a plain file\n"},
+      {{"diff", "other.dat", "fifo"}, 2, "vrc38t: fifo: not a plain file\n"},
+      {{"write", "fifo", "--port", radio.device}, 2, "vrc38t: fifo: not a plain file\n"},
+      {{"import", "fifo", "--base", "other.dat", "-o", "x.dat"}, 2, "vrc38t: fifo: not a plain file\n"},
+      {{"import", "plan.csv", "--base", "fifo", "-o", "x.dat"}, 2, "vrc38t: fifo: not a plain file\n"},
+      {{"export", "other.dat", "-o", "./other.dat"},
+       2,
+       "vrc38t: ./other.dat: the output is the file read (other.dat); give the output another name\n"},
+      {{"export", "other.dat", "-o", "link.dat"}, 2, "link.dat: the output is the file read (other.dat)"},
+      {{"import", "plan.csv", "--base", "other.dat", "-o", "plan.csv"},
+       2,
+       "plan.csv: the output is the file read (plan.csv)"},
   };
   for (const auto& c : cases) {
     std::string line = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
@@ -267,6 +400,8 @@ TEST(CommandLineE2E, BadInputGetsOneLineAndItsStatusAndLeavesTheRadioAlone) {
     EXPECT_EQ(r.out, "") << line;
   }
   close(holder);
+  EXPECT_EQ(read_file(home.file("other.dat")), other);
+  EXPECT_EQ(read_file(home.file("plan.csv")), plan);
   // A radio whose destination is not the file's is left alone, and the message says which differs.
   Ran r = home.run({"write", "other.dat", "--port", radio.device});
   EXPECT_EQ(r.status, 1);
@@ -306,6 +441,110 @@ TEST(CommandLineE2E, ServiceKeywordsInAnyCaseAndOtherWordsStartTheFullScreen) {
   }
 }
 
+// Results that cannot be written (a full disk, a closed stdout) are lost output: status 2 and a
+// line on stderr, whatever the command; never success, nor "differences found".
+TEST(CommandLineE2E, AStdoutThatTakesNothingIsLostOutputForEveryCommand) {
+  Home home;
+  SimulatedRadio radio(demo_image(), {"--latency", "0"});
+  std::string data = std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) + std::string(35, '\xFF') + demo_image();
+  std::ofstream(home.file("a.dat"), std::ios::binary) << data;
+  std::ofstream(home.file("b.dat"), std::ios::binary) << with_bytes(data, HEADER + 0x010, "\x50");
+  std::ofstream(home.file("a.csv")) << "Location,Frequency\n1,146.520000\n";
+  const std::vector<std::string> commands[] = {
+      {"show", "a.dat"},
+      {"diff", "a.dat", "b.dat"},
+      {"export", "a.dat"},
+      {"import", "a.csv", "--base", "a.dat", "-o", "c.dat"},
+      {"show", "--port", radio.device},
+      {"verify", "b.dat", "--port", radio.device},
+      {"read", "r.dat", "--port", radio.device},
+  };
+  struct {
+    const char* to;
+    const char* says;
+  } outputs[] = {{"/dev/full", "vrc38t: standard output: No space left on device\n"},
+                 {e2e::STDOUT_CLOSED, "vrc38t: standard output: Bad file descriptor\n"}};
+  for (const auto& out : outputs)
+    for (const auto& args : commands) {
+      SCOPED_TRACE(args[0] + " " + args[1] + " > " + out.to);
+      Ran r = home.run(args, out.to);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err, out.says);
+    }
+  // The radio read was saved all the same; nothing went anywhere else, not even into a file
+  // that was opened while stdout was closed.
+  EXPECT_EQ(read_file(home.file("r.dat")), data);
+  EXPECT_EQ(files_in(home.cwd()).size(), 5u);
+  Ran r = home.run({"--trace", "t.txt", "show", "a.dat"}, e2e::STDOUT_CLOSED);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(fs::exists(home.file("t.txt")));
+  EXPECT_EQ(read_file(home.file("t.txt")), "");
+}
+
+// The bytes of text that could work on a terminal: control bytes other than line ends and tabs,
+// and anything outside ASCII.
+std::string terminal_controls(const std::string& text) {
+  std::string found;
+  for (char c : text)
+    if ((uint8_t(c) < 0x20 && c != '\n' && c != '\t') || uint8_t(c) >= 0x7F) found += c;
+  return found;
+}
+
+// Text from a data file, a radio or a CSV file reaches the terminal with its control bytes shown
+// as '.', as the trace shows them: a destination of ESC c resets no terminal, a CSV field
+// retitles no window and clears no screen.
+TEST(CommandLineE2E, ControlBytesOfFilesAndRadiosNeverReachTheTerminal) {
+  Home home;
+  std::string hostile = with_bytes(demo_image(), 0x3D0, "c\x1B");  // the destination, backwards
+  std::string header = std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) + std::string(35, '\xFF');
+  std::ofstream(home.file("demo.dat"), std::ios::binary) << header + demo_image();
+  std::ofstream(home.file("hostile.dat"), std::ios::binary) << header + hostile;
+  std::ofstream(home.file("hostile.csv")) << "Location,Frequency\n\"\x1B]0;owned\x07\x1B[2J\",146.520000\n";
+  SimulatedRadio radio(hostile, {"--latency", "0"});
+  struct {
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // on stdout, or on stderr for a refusal
+  } cases[] = {
+      {{"show", "hostile.dat"}, 0, "    Destination                  : .c\n"},
+      {{"show", "--port", radio.device}, 0, "    Destination                  : .c\n"},
+      {{"diff", "demo.dat", "hostile.dat"}, 1, "destination: demo.dat \"E2\", hostile.dat \".c\"\n"},
+      {{"verify", "demo.dat", "--port", radio.device}, 1, "destination: file \"E2\", radio \".c\"\n"},
+      {{"import", "hostile.csv", "--base", "demo.dat", "-o", "x.dat"},
+       2,
+       "hostile.csv line 2: Location \".]0;owned..[2J\" is no channel number\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    Ran r = home.run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE((c.status == 2 ? r.err : r.out).find(c.says), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(terminal_controls(r.out), "");
+    EXPECT_EQ(terminal_controls(r.err), "");
+  }
+}
+
+// A file of bad rows gets the first 20 refusals and a count of the rest, not a line for each.
+TEST(CommandLineE2E, ImportRefusalsStopAtTwentyAndCountTheRest) {
+  Home home;
+  std::ofstream(home.file("a.dat"), std::ios::binary)
+      << std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) << std::string(35, '\xFF') << demo_image();
+  std::string csv = "Location,Frequency\n";
+  for (int i = 0; i < 1000; i++) csv += "x,1\n";
+  std::ofstream(home.file("bad.csv")) << csv;
+  Ran r = home.run({"import", "bad.csv", "--base", "a.dat", "-o", "x.dat"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 22) << r.err;
+  EXPECT_EQ(r.err.find("vrc38t: bad.csv line 2: Location \"x\" is no channel number\n"), 0u) << r.err;
+  EXPECT_NE(r.err.find("vrc38t: bad.csv line 21: "), std::string::npos) << r.err;
+  EXPECT_NE(
+      r.err.find(
+          "\nvrc38t: bad.csv: and 980 more refused (the first 20 are shown)\nvrc38t: nothing written\n"),
+      std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(home.file("x.dat")));
+}
+
 // Ctrl+C in the terminal ends a command at the next block and says that it was stopped, not
 // that the radio stopped answering; a read stopped so writes no file.
 TEST(CommandLineE2E, CtrlCStopsACommandAndSaysSo) {
@@ -339,6 +578,69 @@ TEST(CommandLineE2E, CtrlCStopsACommandAndSaysSo) {
     EXPECT_FALSE(fs::exists(t.cwd() + "/x.dat"));
   }
   EXPECT_EQ(read_file(radio.eeprom), demo_image());
+}
+
+// Runs count copies of vrc38t with the arguments in the home at the same moment: each child
+// waits on a pipe that the parent then closes. Their exit statuses, and what they said on
+// stderr (one file each).
+std::vector<Ran> run_at_once(const Home& home, int count, const std::vector<std::string>& args) {
+  int gate[2];
+  if (pipe(gate) != 0) return {};
+  std::vector<pid_t> pids;
+  for (int i = 0; i < count; i++) {
+    std::string err = home.dir + "/err." + std::to_string(i);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(gate[1]);
+      char c;
+      while (read(gate[0], &c, 1) > 0) {}
+      int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(fd, 2);
+      if (chdir(home.cwd().c_str()) != 0) _exit(126);
+      setenv("HOME", home.dir.c_str(), 1);
+      setenv("XDG_DATA_HOME", (home.dir + "/data").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (home.dir + "/config").c_str(), 1);
+      std::vector<std::string> all = {VRC38T_BIN};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(VRC38T_BIN, argv.data());
+      _exit(127);
+    }
+    pids.push_back(pid);
+  }
+  close(gate[0]);
+  close(gate[1]);  // all of them go
+  std::vector<Ran> ran(static_cast<size_t>(count));
+  for (int i = 0; i < count; i++) {
+    int status;
+    if (pids[size_t(i)] > 0 && waitpid(pids[size_t(i)], &status, 0) == pids[size_t(i)] && WIFEXITED(status))
+      ran[size_t(i)].status = WEXITSTATUS(status);
+    ran[size_t(i)].err = read_file(home.dir + "/err." + std::to_string(i));
+  }
+  return ran;
+}
+
+// Commands started at once on a fresh home (a fleet script right after installing) all make
+// the default drive A: together: each finds it whole, with the help file, and none fails.
+TEST(CommandLineE2E, CommandsStartedAtOnceOnAFreshHomeAllSetUpTheDrive) {
+  for (int round = 0; round < 5; round++) {
+    Home home;
+    std::ofstream(home.file("a.dat"), std::ios::binary)
+        << std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) << std::string(35, '\xFF') << demo_image();
+    for (const Ran& r : run_at_once(home, 8, {"diff", "a.dat", "a.dat"})) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+    }
+    std::string drive = home.dir + "/data/vrc38t/A/VRC38T";
+    EXPECT_TRUE(fs::is_directory(drive + "/DATA"));
+    EXPECT_EQ(read_file(drive + "/VRC38T.HLP"), read_file(VRC38T_DATA_DIR "/VRC38T.HLP"));
+    EXPECT_EQ(files_in(drive).size(), 2u);  // DATA and the help file, no temporary file left
+  }
 }
 
 // A data file given to the simulated radio as its EEPROM is refused by name.

@@ -274,6 +274,16 @@ TEST(CsvCloneE2E, ClonesToEightRadiosAtOnceAndOneThatFallsSilentHalfWayFails) {
   EXPECT_EQ(backups, RADIOS);
 }
 
+// Whether both radios have taken the first blocks of the image before the deadline.
+bool write_began(const SimulatedRadio& a, const SimulatedRadio& b, const std::string& image) {
+  for (int waited = 0; waited < CLONE_MS; waited += 20) {
+    if (written_up_to(read_file(a.eeprom), image) > 0 && written_up_to(read_file(b.eeprom), image) > 0)
+      return true;
+    usleep(20000);
+  }
+  return false;
+}
+
 TEST(CsvCloneE2E, CtrlCStopsEveryRadioAndNamesThoseThatHoldAPartialWrite) {
   std::string demo = demo_image(), image = clone_image(demo);
   TempDir d("cli-e2e");
@@ -284,11 +294,7 @@ TEST(CsvCloneE2E, CtrlCStopsEveryRadioAndNamesThoseThatHoldAPartialWrite) {
   ASSERT_FALSE(b.device.empty());
   // Without a terminal: no table, and the signal reaches only the first process.
   Process p(d, {"clone", "clone.dat", "--port", a.device, "--port", b.device});
-  for (int waited = 0;; waited += 20) {
-    ASSERT_LT(waited, CLONE_MS) << "the write did not begin";
-    if (written_up_to(read_file(a.eeprom), image) > 0 && written_up_to(read_file(b.eeprom), image) > 0) break;
-    usleep(20000);
-  }
+  ASSERT_TRUE(write_began(a, b, image)) << "the write did not begin";
   kill(p.pid, SIGINT);
   ASSERT_TRUE(p.finish(CLONE_MS));
   EXPECT_EQ(p.status, 1);
@@ -310,6 +316,23 @@ TEST(CsvCloneE2E, CtrlCStopsEveryRadioAndNamesThoseThatHoldAPartialWrite) {
     EXPECT_GT(up_to, 0);
     EXPECT_LT(up_to, WRITTEN);
   }
+}
+
+// A clone that is killed outright (it can stop no radio then) leaves each radio's process to
+// finish its radio, the write and the read-back, rather than a partial write in every radio.
+TEST(CsvCloneE2E, AKilledCloneLeavesEveryRadioToFinish) {
+  std::string demo = demo_image(), image = clone_image(demo);
+  TempDir d("cli-e2e");
+  ASSERT_FALSE(d.path.empty());
+  write_file(d / "clone.dat", data_file(image));
+  SimulatedRadio a(demo), b(demo);
+  Process p(d, {"clone", "clone.dat", "--port", a.device, "--port", b.device});
+  ASSERT_TRUE(write_began(a, b, image)) << "the write did not begin";
+  kill(p.pid, SIGKILL);
+  // Its output ends once the radios' processes, which hold it too, have ended.
+  ASSERT_TRUE(p.finish(CLONE_MS));
+  EXPECT_EQ(p.status, 128 + SIGKILL);
+  for (const SimulatedRadio* r : {&a, &b}) EXPECT_EQ(written_up_to(read_file(r->eeprom), image), WRITTEN);
 }
 
 TEST(CsvCloneE2E, CloneRefusesABadCommandLineAtOnce) {

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Printing in a real terminal: F5 on the main screen to a file and to a private CUPS server.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/pty_terminal.hpp"
+#include "host/posix/print_queue.hpp"
 #include "print/print_fixture.hpp"
 #include "support/private_cups.hpp"
 
@@ -107,6 +112,33 @@ TEST(PrintE2E, AFileInADirectoryThatIsNotThereIsNotReadyUntilItIs) {
   std::string printed = read_file(t.cwd() + "/no-such-directory/report.prn");
   EXPECT_EQ(printed.find(std::string(13, ' ') + "<< TARVOLD HT-880U Radio Programming Information >>\n\r"),
             0u);
+}
+
+// A file whose reader stops taking the report (a FIFO to a spooler that stalls, a printer device
+// off line) holds the program no longer than the printer's time limit: then "Printer not
+// ready." with its retry, and once the print is given up F3 leaves, the keys work again.
+TEST(PrintE2E, AFileWhoseReaderStopsIsNotReadyAfterTheTimeLimitAndF3StillLeaves) {
+  e2e::Terminal t(with_printer("file:printer.fifo"));
+  std::string fifo = t.cwd() + "/printer.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The reader is there, and its pipe is full: it takes nothing more.
+  int reader = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string filler(4096, '-');
+  while (write(reader, filler.data(), filler.size()) > 0) {}
+  start(t);
+  print_with_f5(t);
+  ASSERT_TRUE(t.wait_text("Please wait for printing"));
+  ASSERT_TRUE(t.wait_text("Printer not ready.", PRINT_JOB_DEADLINE_MS + e2e::WAIT_MS));
+  EXPECT_EQ(t.output().find("Print out complete."), std::string::npos);
+  t.key(e2e::ESC);
+  ASSERT_TRUE(t.wait_gone("Printer not ready."));
+  t.key(e2e::F3);
+  ASSERT_TRUE(t.wait_text("Return to Dos !"));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_exit());
+  EXPECT_EQ(t.exit_code(), 0);
+  close(reader);
 }
 
 struct PrintCupsE2E : ::testing::Test {

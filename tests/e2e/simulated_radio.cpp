@@ -54,7 +54,7 @@ SimulatedRadio::~SimulatedRadio() {
 }
 
 Ran run_program(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
-                const std::vector<std::pair<std::string, std::string>>& env) {
+                const std::vector<std::pair<std::string, std::string>>& env, const std::string& stdout_to) {
   Ran ran;
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return ran;
@@ -65,7 +65,16 @@ Ran run_program(const std::string& binary, const std::vector<std::string>& args,
     dup2(out[1], 1);
     dup2(err[1], 2);
     close(out[0]);
+    close(out[1]);
     close(err[0]);
+    if (stdout_to == STDOUT_CLOSED) {
+      close(1);
+    } else if (!stdout_to.empty()) {
+      int fd = open(stdout_to.c_str(), O_WRONLY);
+      if (fd < 0) _exit(125);
+      dup2(fd, 1);
+      close(fd);
+    }
     if (chdir(cwd.c_str()) != 0) _exit(126);
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     std::vector<std::string> all = {binary};

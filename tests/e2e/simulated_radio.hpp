@@ -28,8 +28,11 @@ struct Ran {
   std::string out, err;
 };
 // Runs the binary with the arguments in cwd, with env added to the environment; stdin is
-// /dev/null and stdout and stderr are pipes (so no terminal is attached).
+// /dev/null and stdout and stderr are pipes (so no terminal is attached). stdout_to: stdout is
+// that file instead (opened for writing), or closed for STDOUT_CLOSED.
+constexpr char STDOUT_CLOSED[] = "(closed)";
 Ran run_program(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
-                const std::vector<std::pair<std::string, std::string>>& env = {});
+                const std::vector<std::pair<std::string, std::string>>& env = {},
+                const std::string& stdout_to = "");
 
 }  // namespace e2e

@@ -119,6 +119,26 @@ TEST(HostConfig, BadFilesAreRefusedNamingTheLine) {
   }
 }
 
+// The file's own bytes in a message (a key, the text after a bad value) are shown as the trace
+// shows them: no control byte reaches the terminal.
+TEST(HostConfig, ControlBytesOfTheFileAreShownAsDots) {
+  struct {
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"[display]\nmono = t\033c\n", "expected 'true', saw 't.'"},
+      {"[drives]\n\"\\u001b[2J\" = \"/x\"\n", "[drives] has '.[2J': a drive is a letter A to Z"},
+      {"\"\\u001bc\" = 1\n", "unknown setting '.c'"},
+  };
+  for (auto c : cases) {
+    HostConfig cfg;
+    std::string error;
+    EXPECT_EQ(parse_host_config(c.text, FILE_NAME, cfg, error), -1) << c.text;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    for (char ch : error) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << error;
+  }
+}
+
 struct TempDir {
   fs::path path;
   TempDir() {

@@ -31,8 +31,8 @@ std::string all_bytes() {
   return s;
 }
 
-int print(const char* destination, const std::string& bytes) {
-  return destination_print(destination, bytes.data(), bytes.size(), nullptr);
+int print(const char* destination, const std::string& bytes, int deadline_ms = PRINT_JOB_DEADLINE_MS) {
+  return destination_print(destination, bytes.data(), bytes.size(), nullptr, deadline_ms);
 }
 
 // libcups takes its server from CUPS_SERVER; it reads it again after cupsSetServer(nullptr).
@@ -200,6 +200,33 @@ TEST_F(Files, AReaderThatGoesAwayFailsTheJobAndNotTheProgram) {
   std::string destination = "file:" + fifo;
   EXPECT_EQ(print(destination.c_str(), std::string(1 << 20, 'x')), -1);
   reader.join();
+}
+
+// A reader that stops taking the job (a spooler that stalls, a printer device that is off line)
+// fails it once it has taken nothing for the time limit, instead of holding the program for ever;
+// one that goes on taking it, however slowly, does not.
+TEST_F(Files, AReaderThatStopsFailsTheJobAfterTheTimeLimit) {
+  std::string fifo = dir + "/fifo", destination = "file:" + fifo;
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  constexpr int LIMIT_MS = 300;
+  std::string bytes(1 << 20, 'x');
+  auto job = std::async(std::launch::async, [&] { return print(destination.c_str(), bytes, LIMIT_MS); });
+  // It takes a little, slower than the limit allows for the whole, then nothing.
+  std::string got;
+  char buffer[4096];
+  for (int i = 0; i < 20; i++) {
+    poll(nullptr, 0, LIMIT_MS / 2);
+    ssize_t n = read(reader, buffer, sizeof buffer);
+    if (n > 0) got.append(buffer, size_t(n));
+  }
+  bool ended = job.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  EXPECT_TRUE(ended) << "the job waits for the reader for ever";
+  close(reader);  // lets a job that waits go
+  EXPECT_EQ(job.get(), -1);
+  EXPECT_GE(got.size(), 20u * sizeof buffer);
+  EXPECT_LT(got.size(), bytes.size());
 }
 
 }  // namespace

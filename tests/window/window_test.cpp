@@ -554,6 +554,48 @@ TEST(Window, MonoShowsTheMonochromeAdapter) {
   EXPECT_EQ(bk[10], 1);  // Black & White
 }
 
+// A display name that no X server of this machine answers, as an SSH session leaves DISPLAY once
+// its forwarding is gone.
+std::string dead_display() {
+  std::string sockets = xwin::read_file("/proc/net/unix");
+  for (int n = 4242;; n++) {
+    std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (access(path.c_str(), F_OK) != 0 && sockets.find(path + "\n") == std::string::npos)
+      return ":" + std::to_string(n);
+  }
+}
+
+// Where DISPLAY names a display that does not answer, --window says it cannot open the window
+// and ends, instead of running invisibly on a display of SDL's that shows nothing; the setting
+// runs the program in the terminal, as it does without any display.
+TEST(WindowCommandLine, ADisplayThatDoesNotAnswerIsNoWindow) {
+  Server x;
+  NEED_XVFB(x);
+  std::string dead = dead_display();
+  Launch asked;
+  asked.env = {{"DISPLAY", dead}};
+  Program p(x, asked);
+  ASSERT_TRUE(p.wait_exit());
+  EXPECT_EQ(p.exit_code(), 1);
+  EXPECT_NE(p.output().find("vrc38t: cannot open the window: no display answers at DISPLAY=" + dead + "\n"),
+            std::string::npos)
+      << p.output();
+
+  Launch setting;
+  setting.args = {};
+  setting.env = {{"DISPLAY", dead}};
+  setting.files = {{"config/vrc38t/vrc38t.toml", "[display]\nwindow = true\n"}};
+  setting.terminal = true;
+  Program q(x, setting);
+  bool started = false;
+  for (int waited = 0; !started && waited < xwin::WAIT_MS && !q.exited(); waited += 20) {
+    started = q.output().find("Press any key to start.") != std::string::npos;
+    usleep(20000);
+  }
+  EXPECT_TRUE(started) << q.output();
+  EXPECT_EQ(q.output().find("cannot open the window"), std::string::npos);
+}
+
 // Without a display --window is refused in one line, with status 2, before anything starts.
 TEST(WindowCommandLine, WithoutADisplayTheWindowIsRefused) {
   int err[2];

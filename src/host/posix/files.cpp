@@ -4,6 +4,7 @@
 // the critical errors of errno, and the command line's files on host paths.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "host/file_system.hpp"
@@ -319,29 +321,101 @@ int host_create_file(const char* path, const void* data, int count) {
 }
 
 int host_make_dir(const char* path) {
-  if (mkdir(path, 0777) == 0 || (errno == EEXIST && is_dir(path))) return 0;
+  if (mkdir(path, 0777) == 0) return 0;
+  if (errno != EEXIST) return -1;
+  if (is_dir(path)) return 0;
+  errno = ENOTDIR;  // something else has the name
   return -1;
 }
 
 int host_read_file(const char* path, void* buf, int max) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Opened without waiting for a FIFO's writer; only a plain file is read.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
-  int got = fs_read(fd, buf, max);
-  int err = errno;
+  struct stat st;
+  int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? EINVAL : 0;
+  int got = err == 0 ? fs_read(fd, buf, max) : -1;
+  if (err == 0) err = errno;
   close(fd);
   errno = err;
   return got;
 }
 
-std::FILE* host_open_append(const char* path) {
-  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  int flags = fcntl(fd, F_GETFL);
-  std::FILE* file = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : fdopen(fd, "a");
-  if (!file) {
-    int err = errno;
-    close(fd);
-    errno = err;
+bool host_same_file(const char* a, const char* b) {
+  struct stat sa, sb;
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int host_open_append(const char* path) {
+  return open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+}
+
+static int64_t now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+int host_append(int handle, const void* bytes, int count, int ms) {
+  // A reader that has gone fails the write (EPIPE) instead of ending the program.
+  sigset_t pipe_signal, old;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &old);
+  const char* p = static_cast<const char*>(bytes);
+  int done = 0, err = 0;
+  int64_t deadline = now_ms() + ms;
+  while (done < count) {
+    ssize_t n = write(handle, p + done, size_t(count - done));
+    if (n > 0) {
+      done += int(n);
+      deadline = now_ms() + ms;  // the reader takes them: the time limit starts again
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) {
+      err = errno;
+      break;
+    }
+    int64_t left = deadline - now_ms();
+    if (left <= 0) break;
+    pollfd out = {handle, POLLOUT, 0};
+    poll(&out, 1, int(left));
   }
-  return file;
+  timespec zero{};
+  while (sigtimedwait(&pipe_signal, nullptr, &zero) > 0) {}
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (err != 0 && done == 0) {
+    errno = err;
+    return -1;
+  }
+  return done;
+}
+
+int host_close_append(int handle) {
+  int r = fsync(handle) != 0 && errno != EINVAL && errno != EROFS ? -1 : 0;
+  int err = errno;
+  if (close(handle) != 0 && errno != EINTR) return -1;
+  errno = err;
+  return r;
+}
+
+void hold_standard_streams() {
+  for (int fd = 0; fd <= 2; fd++) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int null = open("/dev/null", O_RDONLY);  // writes to it fail with EBADF
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
+int fs_drive_path(const std::string& host, bool exists, const char* drive_root) {
+  // What is there, or the directory it would be made in.
+  std::string real = real_path(exists ? host : host.substr(0, host.rfind('/')));
+  if (real.empty()) return -1;
+  if (!leaves_drive(drive_root, real + "/")) return 0;
+  errno = EXDEV;
+  return -1;
 }

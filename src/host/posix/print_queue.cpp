@@ -2,16 +2,17 @@
 // Printer destinations: CUPS queues through libcups, and files.
 #include "host/posix/print_queue.hpp"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 
 #include <cups/cups.h>
+
+#include "host/files.hpp"
 
 constexpr int CONNECT_TIMEOUT_MS = 1000;  // a server that is there answers at once
 constexpr double REQUEST_TIMEOUT_S = 10;  // one request to a server that stopped answering
@@ -33,51 +34,27 @@ static long long now_ms() {
 
 // Files.
 
-// Opened without waiting, so that a FIFO with no reader is not ready at once instead of holding
-// the program; the writes then wait as usual.
-static int open_for_append(const char* path) {
-  int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) return -1;
-  int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 static bool file_ready(const char* path) {
-  int fd = open_for_append(path);
+  int fd = host_open_append(path);
   if (fd < 0) return false;
   close(fd);
   return true;
 }
 
-static int write_all(int fd, const char* bytes, size_t count) {
-  while (count > 0) {
-    ssize_t n = write(fd, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return -1;
-    bytes += n;
-    count -= size_t(n);
-  }
-  return 0;
-}
-
-static int file_print(const char* path, const char* bytes, size_t count) {
-  int fd = open_for_append(path);
+// A reader that stops taking the job (a FIFO's, a printer device that is off line) fails it
+// once it has taken nothing for deadline_ms.
+static int file_print(const char* path, const char* bytes, size_t count, int deadline_ms) {
+  int fd = host_open_append(path);
   if (fd < 0) return -1;
-  // A pipe with no reader fails the write instead of ending the program.
-  sigset_t pipe_signal, old;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_signal, &old);
-  int result = write_all(fd, bytes, count);
-  if (close(fd) != 0 && errno != EINTR) result = -1;
-  timespec zero{};
-  while (sigtimedwait(&pipe_signal, nullptr, &zero) > 0) {}
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  return result;
+  bool sent = true;
+  while (sent && count > 0) {
+    int chunk = count > size_t(INT_MAX) ? INT_MAX : int(count);
+    int n = host_append(fd, bytes, chunk, deadline_ms);
+    sent = n == chunk;
+    bytes += chunk;
+    count -= size_t(chunk);
+  }
+  return host_close_append(fd) == 0 && sent ? 0 : -1;
 }
 
 // CUPS.
@@ -148,8 +125,8 @@ static int job_state(http_t* http, const char* name, int job) {
 }
 
 // Waits until the job has ended, stopped or taken too long: its last state seen.
-static int wait_for_job(http_t* http, const char* name, int job) {
-  long long deadline = now_ms() + PRINT_JOB_DEADLINE_MS;
+static int wait_for_job(http_t* http, const char* name, int job, int deadline_ms) {
+  long long deadline = now_ms() + deadline_ms;
   for (;;) {
     int state = job_state(http, name, job);
     if (state == 0 || state >= IPP_JSTATE_STOPPED || now_ms() >= deadline) return state;
@@ -165,7 +142,7 @@ static void cancel_job(const char* name, int job) {
   httpClose(http);
 }
 
-static int queue_print(http_t* http, const char* name, const char* bytes, size_t count) {
+static int queue_print(http_t* http, const char* name, const char* bytes, size_t count, int deadline_ms) {
   int job = cupsCreateJob(http, name, "VRC-38T", 0, nullptr);
   if (job == 0) return -1;
   if (cupsStartDocument(http, name, job, "report", CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
@@ -174,7 +151,7 @@ static int queue_print(http_t* http, const char* name, const char* bytes, size_t
   }
   bool sent = cupsWriteRequestData(http, bytes, count) == HTTP_STATUS_CONTINUE;
   bool taken = cupsFinishDocument(http, name) <= IPP_STATUS_OK_CONFLICTING;
-  int state = sent && taken ? wait_for_job(http, name, job) : 0;
+  int state = sent && taken ? wait_for_job(http, name, job, deadline_ms) : 0;
   if (state == IPP_JSTATE_COMPLETED) return 0;
   if (state < IPP_JSTATE_CANCELED) cancel_job(name, job);
   return -1;
@@ -210,14 +187,16 @@ bool destination_ready(const char* destination) {
   return ready;
 }
 
-int destination_print(const char* destination, const char* bytes, size_t count, void (*waiting)()) {
+int destination_print(const char* destination, const char* bytes, size_t count, void (*waiting)(),
+                      int deadline_ms) {
   if (waiting) waiting();
-  if (is_file(destination)) return file_print(destination + sizeof FILE_PREFIX - 1, bytes, count);
+  if (is_file(destination))
+    return file_print(destination + sizeof FILE_PREFIX - 1, bytes, count, deadline_ms);
   if (!is_cups(destination)) return -1;
   char name[256];
   http_t* http = cups_open(destination, name, sizeof name);
   if (!http) return -1;
-  int result = queue_print(http, name, bytes, count);
+  int result = queue_print(http, name, bytes, count, deadline_ms);
   httpClose(http);
   return result;
 }

@@ -14,9 +14,13 @@ bool destination_ready(const char* destination);
 
 // Sends count bytes there as one job, unchanged (to CUPS a raw job), and waits for its outcome:
 // for CUPS the final state of the job, for a file every write and the close. It first calls
-// waiting (when not null), before anything that may take time. 0 printed; -1 failed, and a CUPS job that did not print is
-// cancelled, so that it cannot come out later next to the one printed again.
-int destination_print(const char* destination, const char* bytes, size_t count, void (*waiting)());
+// waiting (when not null), before anything that may take time. A CUPS job that has not printed
+// within deadline_ms, and a file whose reader (a FIFO's, a device's) has taken nothing for
+// deadline_ms, fail. 0 printed; -1 failed, and a CUPS job that did not print is cancelled, so
+// that it cannot come out later next to the one printed again.
+int destination_print(const char* destination, const char* bytes, size_t count, void (*waiting)(),
+                      int deadline_ms);
 
-// How long a CUPS job may take to print before it counts as failed.
+// The printer's time limit: how long a job may take to print, or a file's reader may stop
+// taking it, before it counts as failed.
 constexpr int PRINT_JOB_DEADLINE_MS = 60000;

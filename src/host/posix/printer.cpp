@@ -24,5 +24,6 @@ int printer_end_job() {
   bytes.swap(job);
   if (bytes.empty()) return 0;
   // What the program shows meanwhile ("Please wait for printing") is on the screen while it waits.
-  return destination_print(destination.c_str(), bytes.data(), bytes.size(), frontend_show_page);
+  return destination_print(destination.c_str(), bytes.data(), bytes.size(), frontend_show_page,
+                           PRINT_JOB_DEADLINE_MS);
 }

@@ -83,6 +83,18 @@ int window_open(const WindowOptions& options, std::string& error) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return -1;
   }
+  // Where no display answers (DISPLAY left set by an SSH session whose forwarding is gone), SDL
+  // falls back to drivers that show nothing: the program would wait for a key no one can give.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  for (const char* unseen : {"offscreen", "dummy", "evdev"}) {
+    if (driver && std::strcmp(driver, unseen) == 0) {
+      const char* display = std::getenv("DISPLAY");
+      error = std::string("cannot open the window: no display answers") +
+              (display && *display ? std::string(" at DISPLAY=") + display : std::string());
+      SDL_Quit();
+      return -1;
+    }
+  }
   int w = raster_width(), h = raster_height(win.font), scale = initial_scale(w, h);
   win.window = SDL_CreateWindow("VRC-38T", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
                                 h * scale, SDL_WINDOW_RESIZABLE);
