@@ -245,32 +245,3 @@ std::string bundled_help_file() {
   std::string dir = data_dir();
   return dir.empty() ? "" : dir + "/VRC38T.HLP";
 }
-
-// A file in dir whose name is name in any case.
-static bool has_file_named(const fs::path& dir, const std::string& name) {
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    if (strcasecmp(e.path().filename().c_str(), name.c_str()) == 0) return true;
-  }
-  return false;
-}
-
-int prepare_default_drive(const std::string& dir, const std::string& help_file, std::string& error) {
-  std::error_code ec;
-  fs::path root(dir), home = root / "VRC38T";
-  if (!fs::exists(root, ec)) {
-    fs::create_directories(home / "DATA", ec);
-    if (ec) {
-      error = (home / "DATA").string() + ": " + ec.message();
-      return -1;
-    }
-  }
-  if (!fs::is_directory(home, ec) || !fs::exists(help_file, ec) || has_file_named(home, "VRC38T.HLP"))
-    return 0;
-  fs::copy_file(help_file, home / "VRC38T.HLP", ec);
-  if (ec) {
-    error = (home / "VRC38T.HLP").string() + ": " + ec.message();
-    return -1;
-  }
-  return 0;
-}
