@@ -4,11 +4,22 @@
 // are handed to the canvas.
 #include <emscripten.h>
 
+#include <cstring>
+
 #include "host/console.hpp"
 #include "host/term/renderer.hpp"  // VGA_PALETTE
 #include "host/web/web.hpp"
 
 Web web;
+
+// What was last painted, for the tests to check the canvas against: the page, the cursor's
+// cell and scan lines, and the phase of the blinking.
+struct Painted {
+  uint8_t page[SCREEN_COLS * SCREEN_ROWS * 2];
+  int32_t cursor_col, cursor_row, cursor_top, cursor_bottom, blink_on;
+};
+static Painted painted;
+extern "C" EMSCRIPTEN_KEEPALIVE const Painted* web_painted() { return &painted; }
 
 EM_JS(void, js_paint, (const uint32_t* pixels, int width, int x, int y, int w, int h),
       { Module.web.paint(pixels, width, x, y, w, h); });
@@ -60,7 +71,10 @@ void web_show_page() {
   if (on_page && cursor_phase_on(int64_t(now)))
     cursor_lines(web.cursor_start, web.cursor_end, web.font.height, &cursor.top, &cursor.bottom);
   RasterSpan spans[SCREEN_ROWS];
-  int n = raster_frame(&r, web.page, cursor, blink_phase_on(int64_t(now)), spans);
+  bool blink_on = blink_phase_on(int64_t(now));
+  int n = raster_frame(&r, web.page, cursor, blink_on, spans);
+  painted = Painted{{}, cursor.col, cursor.row, cursor.top, cursor.bottom, blink_on};
+  std::memcpy(painted.page, web.page, sizeof painted.page);
   int h = web.font.height;
   for (int i = 0; i < n; i++)
     js_paint(r.pixels, r.pitch, spans[i].first * CELL_WIDTH, spans[i].row * h,

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The browser build in headless Chromium: the screen as the window draws it, the PC keyboard's
+// Alt tap, a read and a write of a simulated radio through the cable, drive A: kept across a
+// reload, and a data file downloaded as it was saved.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import {
+  Cable, DEMO_EEPROM, Radio, SOURCE, findChromium, launch, painted, rasterOf, rows, serve, storageSaved,
+  storedFile, tempDir, waitFor,
+} from "./harness.mjs";
+
+const FONT = path.join(SOURCE, "build/web-build/font.psf");
+const DATA_FILE = "/vrc38t/A/VRC38T/DATA/VRC38T.DAT";
+const chromiumPath = findChromium();
+const skip = !chromiumPath ? "no chromium on PATH (scripts/setup --test installs it)" :
+  !fs.existsSync(path.join(SOURCE, "build/web/vrc38t.wasm")) ? "build/web is not built (make web)" : false;
+
+describe("the program in the browser", { skip }, () => {
+  let browser, site, dir;
+  before(async () => {
+    site = await serve();
+    browser = await launch(chromiumPath);
+    dir = tempDir();
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+    if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  });
+
+  // A fresh page (its own storage) with the cable in it, at the start screen.
+  async function open() {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const cable = new Cable(page);
+    await cable.install();
+    await page.goto(site.url);
+    await waitFor(page, "Press any key to start.");
+    await page.locator("#screen").focus();
+    return { context, page, cable };
+  }
+
+  async function toMainScreen(page) {
+    await page.keyboard.press("Enter");
+    await waitFor(page, "Arrows:Move  Alt:Menu", 24);
+  }
+
+  async function tapAlt(page) {
+    await page.keyboard.down("Alt");
+    await page.keyboard.up("Alt");
+  }
+
+  // Program > the item of the letter, from the main screen.
+  async function programItem(page, letter) {
+    await tapAlt(page);
+    await waitFor(page, "Enter:Select", 24);
+    for (let i = 0; i < 6 && !rows((await painted(page)).bytes)[2].includes("Read from radio"); i++) {
+      await page.keyboard.press("ArrowRight");
+      await new Promise(r => setTimeout(r, 100));
+    }
+    await waitFor(page, "Read from radio", 2);
+    await page.keyboard.press(letter);
+  }
+
+  async function connect(page) {
+    await page.click("#connect");
+    await page.waitForFunction(() => document.getElementById("status").textContent.includes("COM1"));
+    await page.locator("#screen").focus();
+  }
+
+  test("the start screen on the canvas is the window's raster of the same page", async () => {
+    const { context, page } = await open();
+    const shot = await painted(page, true);
+    assert.match(rows(shot.bytes).join("\n"), /VRC-38T/);
+    const expected = rasterOf(shot.bytes, FONT);
+    assert.equal(shot.width * shot.height * 4, expected.length);
+    assert.ok(shot.pixels.equals(expected), "the canvas differs from the window's raster");
+    await context.close();
+  });
+
+  test("a lone tap of Alt opens the menu bar, and Esc closes it", async () => {
+    const { context, page } = await open();
+    await toMainScreen(page);
+    await tapAlt(page);
+    const screen = await waitFor(page, "Enter:Select", 24);
+    assert.match(screen[2], /Load/);
+    await page.keyboard.press("Escape");
+    await waitFor(page, "Arrows:Move  Alt:Menu", 24);
+    await context.close();
+  });
+
+  test("the radio is read through the cable and written back to another radio", async () => {
+    const { context, page, cable } = await open();
+    const demo = new Radio(dir, "demo", DEMO_EEPROM);
+    const blank = new Radio(dir, "blank", null, ["--model", "vhf"]);
+    try {
+      await cable.plug(demo);
+      await connect(page);
+      await toMainScreen(page);
+      await programItem(page, "r");
+      await waitFor(page, "Read data from the radio.");
+      await page.keyboard.press("Enter");
+      await waitFor(page, "Done reading the radio data.", -1, 60000);
+      await page.keyboard.press("Enter");
+      await waitFor(page, "146.52", 7);
+      // The port was opened as the radio's line is, and its modem lines were set.
+      assert.deepEqual(cable.opens[0], { baudRate: 9600, dataBits: 8, stopBits: 2, parity: "none", flowControl: "none" });
+      assert.ok(cable.signals.some(s => s.dataTerminalReady === true && s.requestToSend === false));
+
+      await cable.plug(blank);
+      await programItem(page, "w");
+      await waitFor(page, "Write data to the radio.");
+      await page.keyboard.press("Enter");
+      await waitFor(page, "Done writing the PC data.", -1, 60000);
+      await page.keyboard.press("Enter");
+      assert.ok(blank.image().equals(demo.image()), "the second radio holds what was read from the first");
+    } finally {
+      cable.unplug();
+      demo.stop();
+      blank.stop();
+      await context.close();
+    }
+  });
+
+  test("F4 saves to drive A: in the browser's storage, a reload keeps it, and Download gives it back", async () => {
+    const { context, page, cable } = await open();
+    const demo = new Radio(dir, "saved", DEMO_EEPROM);
+    try {
+      await cable.plug(demo);
+      await connect(page);
+      await toMainScreen(page);
+      await programItem(page, "r");
+      await waitFor(page, "Read data from the radio.");
+      await page.keyboard.press("Enter");
+      await waitFor(page, "Done reading the radio data.", -1, 60000);
+      await page.keyboard.press("Enter");
+      await waitFor(page, "146.52", 7);
+      await page.keyboard.press("F4");
+      await new Promise(r => setTimeout(r, 300));
+      const saved = await storedFile(page, DATA_FILE);
+      assert.ok(saved, "F4 left no data file");
+      assert.equal(saved.length, 1074);
+      assert.ok(Buffer.from(saved.slice(50)).equals(demo.image()), "the data file holds the radio's EEPROM");
+      await storageSaved(page);
+
+      await page.reload();
+      await waitFor(page, "Press any key to start.");
+      assert.deepEqual(await storedFile(page, DATA_FILE), saved);
+
+      await page.click("#download");
+      const [download] = await Promise.all([
+        page.waitForEvent("download"),
+        page.locator("#files button", { hasText: "VRC38T.DAT" }).click(),
+      ]);
+      assert.equal(download.suggestedFilename(), "VRC38T.DAT");
+      assert.ok(fs.readFileSync(await download.path()).equals(Buffer.from(saved)));
+    } finally {
+      cable.unplug();
+      demo.stop();
+      await context.close();
+    }
+  });
+});
