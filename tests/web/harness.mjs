@@ -7,9 +7,10 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
-export const SOURCE = path.resolve(import.meta.dirname, "../..");
+export const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const WEB = path.join(SOURCE, "build/web");
 export const NATIVE = process.env.VRC38T_NATIVE_BUILD || path.join(SOURCE, "build/run");
 export const DEMO_EEPROM = path.join(SOURCE, "data/demo.eep");
@@ -54,12 +55,14 @@ export function launch(executablePath) {
   });
 }
 
-// A simulated radio on a new pseudo-terminal, with its EEPROM in a file of its own.
+// A simulated radio on a new pseudo-terminal, with its EEPROM (the bytes, or a file's) in a file
+// of its own.
 export class Radio {
-  constructor(dir, name, eeprom, extra = []) {
+  constructor(dir, name, eeprom) {
     this.eeprom = path.join(dir, name + ".eep");
-    if (eeprom) fs.copyFileSync(eeprom, this.eeprom);
-    this.process = spawn(path.join(NATIVE, "ht880-sim"), ["--pty", "--eeprom", this.eeprom, ...extra],
+    if (Buffer.isBuffer(eeprom)) fs.writeFileSync(this.eeprom, eeprom);
+    else if (eeprom) fs.copyFileSync(eeprom, this.eeprom);
+    this.process = spawn(path.join(NATIVE, "ht880-sim"), ["--pty", "--eeprom", this.eeprom],
       { stdio: ["ignore", "pipe", "inherit"] });
     this.ready = new Promise((resolve, reject) => {
       let out = "";
@@ -183,18 +186,29 @@ export function rows(bytes) {
   return out;
 }
 
-// Waits until the screen shows text (on a row, or anywhere); throws with the screen when it
-// does not within the deadline.
-export async function waitFor(page, text, row = -1, ms = 20000) {
+// Waits until the screen (its rows as text) passes the check; throws with the screen and what
+// was awaited when it does not within the deadline.
+async function waitScreen(page, check, awaited, ms) {
   const until = Date.now() + ms;
   let screen = [];
   while (Date.now() < until) {
     const shot = await painted(page);
     screen = shot ? rows(shot.bytes) : [];
-    if (row >= 0 ? screen[row]?.includes(text) : screen.some(l => l.includes(text))) return screen;
+    if (shot && check(screen)) return screen;
     await new Promise(r => setTimeout(r, 50));
   }
-  throw new Error(`"${text}" not on the screen${row >= 0 ? " at row " + row : ""}:\n` + screen.join("\n"));
+  throw new Error(awaited + ":\n" + screen.join("\n"));
+}
+
+// Waits until the screen shows text (on a row, or anywhere).
+export function waitFor(page, text, row = -1, ms = 20000) {
+  return waitScreen(page, s => (row >= 0 ? s[row].includes(text) : s.some(l => l.includes(text))),
+    `"${text}" not on the screen${row >= 0 ? " at row " + row : ""}`, ms);
+}
+
+// Waits until the screen no longer shows text.
+export function waitGone(page, text, ms = 20000) {
+  return waitScreen(page, s => !s.some(l => l.includes(text)), `"${text}" still on the screen`, ms);
 }
 
 // The window's raster of what the page last painted (web_raster_page of the native build).
@@ -209,6 +223,13 @@ export function storedFile(page, file) {
   return page.evaluate(f => {
     try { return Array.from(FS.readFile(f)); } catch (e) { return null; }
   }, file);
+}
+
+// The names in a directory of the program's storage, or null.
+export function storedNames(page, dir) {
+  return page.evaluate(d => {
+    try { return FS.readdir(d).filter(n => n !== "." && n !== ".."); } catch (e) { return null; }
+  }, dir);
 }
 
 // Waits until the page has saved its storage twice more (so a change made before is in it).

@@ -8,11 +8,14 @@ import fs from "node:fs";
 import path from "node:path";
 import {
   Cable, DEMO_EEPROM, Radio, SOURCE, findChromium, launch, painted, rasterOf, rows, serve, storageSaved,
-  storedFile, tempDir, waitFor,
+  storedFile, storedNames, tempDir, waitFor, waitGone,
 } from "./harness.mjs";
 
 const FONT = path.join(SOURCE, "build/web-build/font.psf");
 const DATA_FILE = "/vrc38t/A/VRC38T/DATA/VRC38T.DAT";
+const BACKUP_DIR = "/vrc38t/A/VRC38T/BACKUP";
+const TUNING_VALUES = 0x3D8;  // a write takes the radio's data below, not the tuning values
+const LIMIT = 120000;  // a test that hangs fails after two minutes
 const chromiumPath = findChromium();
 const skip = !chromiumPath ? "no chromium on PATH (scripts/setup --test installs it)" :
   !fs.existsSync(path.join(SOURCE, "build/web/vrc38t.wasm")) ? "build/web is not built (make web)" : false;
@@ -70,7 +73,7 @@ describe("the program in the browser", { skip }, () => {
     await page.locator("#screen").focus();
   }
 
-  test("the start screen on the canvas is the window's raster of the same page", async () => {
+  test("the start screen on the canvas is the window's raster of the same page", { timeout: LIMIT }, async () => {
     const { context, page } = await open();
     const shot = await painted(page, true);
     assert.match(rows(shot.bytes).join("\n"), /VRC-38T/);
@@ -80,7 +83,7 @@ describe("the program in the browser", { skip }, () => {
     await context.close();
   });
 
-  test("a lone tap of Alt opens the menu bar, and Esc closes it", async () => {
+  test("a lone tap of Alt opens the menu bar, and Esc closes it", { timeout: LIMIT }, async () => {
     const { context, page } = await open();
     await toMainScreen(page);
     await tapAlt(page);
@@ -91,10 +94,14 @@ describe("the program in the browser", { skip }, () => {
     await context.close();
   });
 
-  test("the radio is read through the cable and written back to another radio", async () => {
+  test("the radio is read through the cable and written back to another radio", { timeout: LIMIT }, async () => {
     const { context, page, cable } = await open();
     const demo = new Radio(dir, "demo", DEMO_EEPROM);
-    const blank = new Radio(dir, "blank", null, ["--model", "vhf"]);
+    // A radio of the same model and destination with no channels and tuning values of its own.
+    const other = fs.readFileSync(DEMO_EEPROM);
+    other.fill(0xFF, 0, TUNING_VALUES - 8);
+    other.fill(0x44, TUNING_VALUES + 8, TUNING_VALUES + 16);
+    const second = new Radio(dir, "second", other);
     try {
       await cable.plug(demo);
       await connect(page);
@@ -105,26 +112,36 @@ describe("the program in the browser", { skip }, () => {
       await waitFor(page, "Done reading the radio data.", -1, 60000);
       await page.keyboard.press("Enter");
       await waitFor(page, "146.52", 7);
+      // The read left its backup in A:\VRC38T\BACKUP.
+      const backups = await storedNames(page, BACKUP_DIR);
+      assert.equal(backups?.length, 1, "no backup of the read");
+      const backup = await storedFile(page, BACKUP_DIR + "/" + backups[0]);
+      assert.ok(Buffer.from(backup.slice(50)).equals(demo.image()), "the backup holds the radio's EEPROM");
       // The port was opened as the radio's line is, and its modem lines were set.
       assert.deepEqual(cable.opens[0], { baudRate: 9600, dataBits: 8, stopBits: 2, parity: "none", flowControl: "none" });
       assert.ok(cable.signals.some(s => s.dataTerminalReady === true && s.requestToSend === false));
 
-      await cable.plug(blank);
+      await cable.plug(second);
       await programItem(page, "w");
       await waitFor(page, "Write data to the radio.");
       await page.keyboard.press("Enter");
       await waitFor(page, "Done writing the PC data.", -1, 60000);
       await page.keyboard.press("Enter");
-      assert.ok(blank.image().equals(demo.image()), "the second radio holds what was read from the first");
+      // The edit data are what was read from the first radio; the tuning values stay the second's.
+      const written = second.image();
+      assert.ok(written.subarray(0, TUNING_VALUES).equals(demo.image().subarray(0, TUNING_VALUES)),
+        "the second radio holds the edit data read from the first");
+      assert.ok(written.subarray(TUNING_VALUES).equals(other.subarray(TUNING_VALUES)),
+        "the second radio keeps its own tuning values");
     } finally {
       cable.unplug();
       demo.stop();
-      blank.stop();
+      second.stop();
       await context.close();
     }
   });
 
-  test("F4 saves to drive A: in the browser's storage, a reload keeps it, and Download gives it back", async () => {
+  test("F4 saves to drive A: in the browser's storage, a reload keeps it, and Download gives it back", { timeout: LIMIT }, async () => {
     const { context, page, cable } = await open();
     const demo = new Radio(dir, "saved", DEMO_EEPROM);
     try {
@@ -138,7 +155,10 @@ describe("the program in the browser", { skip }, () => {
       await page.keyboard.press("Enter");
       await waitFor(page, "146.52", 7);
       await page.keyboard.press("F4");
-      await new Promise(r => setTimeout(r, 300));
+      await waitFor(page, "Save file name : VRC38T.DAT");
+      await page.keyboard.press("Enter");
+      await waitGone(page, "Save file name");
+      await waitGone(page, "Please wait");  // the main screen again: the save has ended
       const saved = await storedFile(page, DATA_FILE);
       assert.ok(saved, "F4 left no data file");
       assert.equal(saved.length, 1074);
