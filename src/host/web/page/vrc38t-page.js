@@ -105,7 +105,7 @@ const web = {
   },
   serialWrite(bytes) {
     const writer = this.writer;
-    if (!writer) return -1;
+    if (!writer || this.lost) return -1;  // a cable pulled out fails the line, as on a PC
     this.pending = this.pending.then(() => writer.write(bytes)).catch(e => { this.lost = e.message; });
     return bytes.length;
   },
@@ -141,6 +141,9 @@ const web = {
       this.oscillator.connect(this.gain).connect(this.audio.destination);
       this.oscillator.start();
     }
+    // A context made before the user pressed anything on the page starts suspended; it may
+    // run once they have.
+    if (on && this.audio.state === "suspended") this.audio.resume().catch(() => {});
     this.oscillator.frequency.value = hz;
     this.gain.gain.value = on ? 0.05 : 0;
   },
