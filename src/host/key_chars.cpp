@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Printable characters and Alt combinations as a PC keyboard (US layout) gives them.
+// Printable characters, Alt and Ctrl combinations, the function, cursor and editing keys as a PC
+// keyboard (US layout) gives them.
 #include <cstring>
 
 #include "host/keyboard.hpp"
@@ -55,4 +56,43 @@ uint16_t key_ctrl_char(char c) {
     case ' ': return KEY_SPACE;
   }
   return 0;
+}
+
+uint16_t key_function(int n, int with) {
+  if (n <= 10) {
+    if (with & KEY_WITH_ALT) return key_alt_f(n);
+    if (with & KEY_WITH_CTRL) return key_ctrl_f(n);
+    if (with & KEY_WITH_SHIFT) return key_shift_f(n);
+    return key_f(n);
+  }
+  int scan = n == 11 ? 0x85 : 0x86;
+  if (with & KEY_WITH_ALT)
+    scan += 6;
+  else if (with & KEY_WITH_CTRL)
+    scan += 4;
+  else if (with & KEY_WITH_SHIFT)
+    scan += 2;
+  return pc_key(uint8_t(scan), 0);
+}
+
+uint16_t key_nav(int nav, int with) {
+  // Scan codes of the keys in NavKey order: plain (or with Shift), with Ctrl, with Alt.
+  static const uint8_t scans[10][3] = {
+      {0x48, 0x8D, 0x98}, {0x50, 0x91, 0xA0}, {0x4D, 0x74, 0x9D}, {0x4B, 0x73, 0x9B}, {0x47, 0x77, 0x97},
+      {0x4F, 0x75, 0x9F}, {0x49, 0x84, 0x99}, {0x51, 0x76, 0xA1}, {0x52, 0x92, 0xA2}, {0x53, 0x93, 0xA3},
+  };
+  int col = (with & KEY_WITH_ALT) ? 2 : (with & KEY_WITH_CTRL) ? 1 : 0;
+  return pc_key(scans[nav][col], 0);
+}
+
+uint16_t key_control(uint16_t key, int with) {
+  bool alt = with & KEY_WITH_ALT, ctrl = with & KEY_WITH_CTRL;
+  switch (key) {
+    case KEY_ESC: return alt ? pc_key(0x01, 0) : KEY_ESC;
+    case KEY_ENTER: return alt ? pc_key(0x1C, 0) : ctrl ? pc_key(0x1C, 0x0A) : KEY_ENTER;
+    case KEY_TAB:
+      return alt ? pc_key(0xA5, 0) : ctrl ? pc_key(0x94, 0) : (with & KEY_WITH_SHIFT) ? KEY_BACKTAB : KEY_TAB;
+    case KEY_BACKSPACE: return alt ? pc_key(0x0E, 0) : ctrl ? pc_key(0x0E, 0x7F) : KEY_BACKSPACE;
+  }
+  return key;
 }

@@ -46,22 +46,10 @@ int console_mods(const KeyDecoder* d) {
 
 uint8_t scan_of(char c) { return key_scan(key_for_char(c)); }
 
-// Function key n (1..12) with modifiers; Alt before Ctrl before Shift, as the BIOS has them.
-uint16_t function_key(int n, int mods) {
-  if (n <= 10) {
-    if (mods & MOD_ALT) return key_alt_f(n);
-    if (mods & MOD_CTRL) return key_ctrl_f(n);
-    if (mods & MOD_SHIFT) return key_shift_f(n);
-    return key_f(n);
-  }
-  int scan = n == 11 ? 0x85 : 0x86;
-  if (mods & MOD_ALT)
-    scan += 6;
-  else if (mods & MOD_CTRL)
-    scan += 4;
-  else if (mods & MOD_SHIFT)
-    scan += 2;
-  return pc_key(uint8_t(scan), 0);
+// The modifiers of a mods value as the PC keys take them.
+int with_of(int mods) {
+  return ((mods & MOD_SHIFT) ? KEY_WITH_SHIFT : 0) | ((mods & MOD_CTRL) ? KEY_WITH_CTRL : 0) |
+         ((mods & MOD_ALT) ? KEY_WITH_ALT : 0);
 }
 
 void press_function(KeyDecoder* d, Out& o, int n, int mods) {
@@ -71,20 +59,10 @@ void press_function(KeyDecoder* d, Out& o, int n, int mods) {
     emit(o, KEY_EVENT_SHIFT, uint16_t(shift_of(d)));
     return;
   }
-  emit_key(o, function_key(n, mods));
+  emit_key(o, key_function(n, with_of(mods)));
 }
 
-enum Nav { NAV_UP, NAV_DOWN, NAV_RIGHT, NAV_LEFT, NAV_HOME, NAV_END, NAV_PGUP, NAV_PGDN, NAV_INS, NAV_DEL };
-// Scan codes of the cursor and editing keys: plain (or with Shift), with Ctrl, with Alt.
-const uint8_t nav_scans[10][3] = {
-    {0x48, 0x8D, 0x98}, {0x50, 0x91, 0xA0}, {0x4D, 0x74, 0x9D}, {0x4B, 0x73, 0x9B}, {0x47, 0x77, 0x97},
-    {0x4F, 0x75, 0x9F}, {0x49, 0x84, 0x99}, {0x51, 0x76, 0xA1}, {0x52, 0x92, 0xA2}, {0x53, 0x93, 0xA3},
-};
-
-uint16_t nav_key(int nav, int mods) {
-  int col = (mods & MOD_ALT) ? 2 : (mods & MOD_CTRL) ? 1 : 0;
-  return pc_key(nav_scans[nav][col], 0);
-}
+uint16_t nav_key(int nav, int mods) { return key_nav(nav, with_of(mods)); }
 
 // The character the US layout gives for a key with Shift.
 uint32_t shifted(uint32_t c) { return c < 0x80 ? uint8_t(shifted_char(char(c))) : c; }
@@ -224,22 +202,11 @@ void kitty_key(KeyDecoder* d, Out& o, int code, int mods_field, int event, int t
   if (event == 3) return;  // releases of ordinary keys mean nothing to a PC program
   int mods = mods_of(mods_field);
   switch (code) {
-    case 27: emit_key(o, (mods & MOD_ALT) ? pc_key(0x01, 0) : KEY_ESC); return;
-    case 13:
-      emit_key(o, (mods & MOD_ALT) ? pc_key(0x1C, 0) : (mods & MOD_CTRL) ? pc_key(0x1C, 0x0A) : KEY_ENTER);
-      return;
-    case 9:
-      emit_key(o, (mods & MOD_ALT)     ? pc_key(0xA5, 0)
-                  : (mods & MOD_CTRL)  ? pc_key(0x94, 0)
-                  : (mods & MOD_SHIFT) ? KEY_BACKTAB
-                                       : KEY_TAB);
-      return;
+    case 27: emit_key(o, key_control(KEY_ESC, with_of(mods))); return;
+    case 13: emit_key(o, key_control(KEY_ENTER, with_of(mods))); return;
+    case 9: emit_key(o, key_control(KEY_TAB, with_of(mods))); return;
     case 8:
-    case 127:
-      emit_key(o, (mods & MOD_ALT)    ? pc_key(0x0E, 0)
-                  : (mods & MOD_CTRL) ? pc_key(0x0E, 0x7F)
-                                      : KEY_BACKSPACE);
-      return;
+    case 127: emit_key(o, key_control(KEY_BACKSPACE, with_of(mods))); return;
   }
   if (code >= 57399 && code <= 57427) {
     bool digits = text > 0 || (mods_field > 1 && ((mods_field - 1) & MOD_NUM_LOCK));
