@@ -4,13 +4,12 @@
 # line and the host configuration file (TOML) are not part of it.
 file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX
-  "/src/main\\.cpp$|/src/host/(term|posix|window|web|win32|wincon)/|/src/cli/commands\\.cpp$|/src/host/(options|config)\\.cpp$")
+  "/src/main(_web)?\\.cpp$|/src/host/(term|posix|window|web|win32|wincon)/|/src/cli/commands\\.cpp$|/src/host/(options|config)\\.cpp$")
 # The pieces of the other front ends the browser shares: the glyph table, the keyboard buffer,
 # the palette, the window's painting and its font reader.
 set(WEB_SHARED_SOURCES src/host/term/cp437.cpp src/host/term/key_queue.cpp src/host/term/renderer.cpp
   src/host/window/raster.cpp src/host/window/font.cpp)
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS src/host/web/*.cpp)
-list(REMOVE_ITEM WEB_HOST_SOURCES ${CMAKE_SOURCE_DIR}/src/host/web/main.cpp)
 
 # A static library: the linker takes of it only what the program reaches.
 add_library(vrc38t_webcore STATIC ${WEB_CORE_SOURCES} ${WEB_SHARED_SOURCES} ${WEB_HOST_SOURCES})
@@ -27,7 +26,7 @@ add_custom_command(OUTPUT ${WEB_FONT}
 add_custom_target(web_font DEPENDS ${WEB_FONT})
 
 set(WEB_OUT ${CMAKE_SOURCE_DIR}/build/web)
-add_executable(vrc38t src/host/web/main.cpp)
+add_executable(vrc38t src/main_web.cpp)
 add_dependencies(vrc38t web_font)
 target_link_libraries(vrc38t PRIVATE vrc38t_webcore)
 set_target_properties(vrc38t PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WEB_OUT})
