@@ -73,6 +73,19 @@ describe("the program in the browser", { skip }, () => {
     await page.locator("#screen").focus();
   }
 
+  // Connects the cable to the radio and reads it from the main screen, up to its channels shown.
+  async function readRadio(page, cable, radio) {
+    await cable.plug(radio);
+    await connect(page);
+    await toMainScreen(page);
+    await programItem(page, "r");
+    await waitFor(page, "Read data from the radio.");
+    await page.keyboard.press("Enter");
+    await waitFor(page, "Done reading the radio data.", -1, 60000);
+    await page.keyboard.press("Enter");
+    await waitFor(page, "146.52", 7);
+  }
+
   test("the start screen on the canvas is the window's raster of the same page", { timeout: LIMIT }, async () => {
     const { context, page } = await open();
     const shot = await painted(page, true);
@@ -103,15 +116,7 @@ describe("the program in the browser", { skip }, () => {
     other.fill(0x44, TUNING_VALUES + 8, TUNING_VALUES + 16);
     const second = new Radio(dir, "second", other);
     try {
-      await cable.plug(demo);
-      await connect(page);
-      await toMainScreen(page);
-      await programItem(page, "r");
-      await waitFor(page, "Read data from the radio.");
-      await page.keyboard.press("Enter");
-      await waitFor(page, "Done reading the radio data.", -1, 60000);
-      await page.keyboard.press("Enter");
-      await waitFor(page, "146.52", 7);
+      await readRadio(page, cable, demo);
       // The read left its backup in A:\VRC38T\BACKUP.
       const backups = await storedNames(page, BACKUP_DIR);
       assert.equal(backups?.length, 1, "no backup of the read");
@@ -145,15 +150,7 @@ describe("the program in the browser", { skip }, () => {
     const { context, page, cable } = await open();
     const demo = new Radio(dir, "saved", DEMO_EEPROM);
     try {
-      await cable.plug(demo);
-      await connect(page);
-      await toMainScreen(page);
-      await programItem(page, "r");
-      await waitFor(page, "Read data from the radio.");
-      await page.keyboard.press("Enter");
-      await waitFor(page, "Done reading the radio data.", -1, 60000);
-      await page.keyboard.press("Enter");
-      await waitFor(page, "146.52", 7);
+      await readRadio(page, cable, demo);
       await page.keyboard.press("F4");
       await waitFor(page, "Save file name : VRC38T.DAT");
       await page.keyboard.press("Enter");
