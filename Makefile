@@ -56,9 +56,11 @@ test-web: web
 	fi
 
 # clang-tidy with .clang-tidy over the program and the simulated radio (on the test build's
-# compile_commands.json).
+# compile_commands.json); the browser's host files, which only emscripten builds (they include
+# emscripten.h), are left out.
 tidy: test
-	git ls-files 'src/*.cpp' 'sim/*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p build/test --quiet
+	git ls-files 'src/*.cpp' 'sim/*.cpp' | xargs grep -L '#include <emscripten.h>' | \
+	  xargs -P $(JOBS) -n 4 clang-tidy -p build/test --quiet
 
 bench: setup
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
