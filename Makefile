@@ -3,10 +3,11 @@
 # builds everything with the sanitizers and runs every test, `make deb` makes the Debian packages
 # in build/deb (VRC38T_MAINTAINER="Name <address>" for a release), `make lintian` checks them,
 # `make install` installs the build of `make build` (PREFIX=DIR for another prefix than
-# /usr/local). Each first installs the Debian packages it needs (scripts/setup).
+# /usr/local), `make web` the browser build in build/web, `make test-web` runs it in headless
+# Chromium. Each first installs the Debian packages it needs (scripts/setup).
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-tsan tidy build install deb lintian bench fuzz clean setup
+.PHONY: run test test-tsan test-web tidy build install deb lintian web bench fuzz clean setup
 
 setup:
 	@scripts/setup
@@ -67,10 +68,32 @@ test-tsan:
 	cmake --build build/tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -LE e2e
 
+# The browser build: the static files of the page in build/web. Debian's emscripten finds its
+# JavaScript modules only through NODE_PATH.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	@scripts/setup --web
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build build/web-build -j $(JOBS)
+
+# The browser tests: the page in headless Chromium (driven by playwright-core, installed from
+# tests/web's lockfile) with a fake Web Serial cable to the simulated radio of the native build.
+test-web: web
+	cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRC38T_WERROR=ON -DVRC38T_TESTS=OFF >/dev/null
+	cmake --build build/run -j $(JOBS) --target ht880-sim web_raster_page
+	@if [ -z "$${VRC38T_CHROMIUM:-}" ] && ! command -v chromium >/dev/null && ! command -v chromium-browser >/dev/null; then \
+	  echo "test-web: skipped: no chromium on PATH (scripts/setup installs it)"; \
+	else \
+	  cd tests/web && npm ci --no-audit --no-fund --loglevel=error && cd ../.. && \
+	  VRC38T_NATIVE_BUILD=build/run node --test tests/web/web.test.mjs; \
+	fi
+
 # clang-tidy with .clang-tidy over the program and the simulated radio (on the test build's
-# compile_commands.json).
+# compile_commands.json); the browser's host files, which only emscripten builds (they include
+# emscripten.h), are left out.
 tidy: test
-	git ls-files 'src/*.cpp' 'sim/*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p build/test --quiet
+	git ls-files 'src/*.cpp' 'sim/*.cpp' | xargs grep -L '#include <emscripten.h>' | \
+	  xargs -P $(JOBS) -n 4 clang-tidy -p build/test --quiet
 
 bench:
 	@scripts/setup --bench

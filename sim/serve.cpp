@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -84,6 +86,34 @@ static bool line_locked(int slave) {
   return errno == EWOULDBLOCK;
 }
 
+// How many descriptors of any process have the pseudo-terminal's slave open, besides the
+// simulator's own hold: the watch's events tell that something opened or closed it, but opens
+// that come close together reach the watch as one event, so the count is taken afresh.
+static int slave_holders(int slave) {
+  struct stat own;
+  if (fstat(slave, &own) != 0) return 0;
+  int count = 0;
+  DIR* procs = opendir("/proc");
+  if (!procs) return 0;
+  while (const dirent* p = readdir(procs)) {
+    if (p->d_name[0] < '0' || p->d_name[0] > '9') continue;
+    char dir[300];
+    std::snprintf(dir, sizeof dir, "/proc/%s/fd", p->d_name);
+    DIR* fds = opendir(dir);
+    if (!fds) continue;
+    while (const dirent* f = readdir(fds)) {
+      if (f->d_name[0] == '.') continue;
+      char path[600];
+      std::snprintf(path, sizeof path, "%s/%s", dir, f->d_name);
+      struct stat st;  // stat follows the link without opening the device
+      if (stat(path, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == own.st_rdev) count++;
+    }
+    closedir(fds);
+  }
+  closedir(procs);
+  return std::max(count - 1, 0);
+}
+
 // Takes the watch's events: how many times programs opened and closed the slave since last time.
 static void take_watch_events(int watch, int* opened, int* closed) {
   alignas(inotify_event) char buf[4096];
@@ -101,13 +131,20 @@ static void take_watch_events(int watch, int* opened, int* closed) {
 
 // What one program did between opening and closing the line.
 struct Session {
-  uint64_t in, out, first_in, last_out;
+  uint64_t in, out, first_in, last_in, last_out;
 };
+
+// From the start of the first byte in to the end of the last answer; a session that closed
+// before any answer went out lasted until its last byte in.
+static double session_seconds(const Session& session) {
+  uint64_t end = std::max(session.last_out, session.last_in);
+  return end > session.first_in ? double(end - session.first_in) / 1e6 : 0.0;
+}
 
 static void report_session(std::FILE* report, Session& session) {
   if (report && session.in) {
     std::fprintf(report, "session: %llu bytes in, %llu bytes out, %.6f s\n", (unsigned long long)session.in,
-                 (unsigned long long)session.out, double(session.last_out - session.first_in) / 1e6);
+                 (unsigned long long)session.out, session_seconds(session));
     std::fflush(report);
   }
   session = {};
@@ -181,15 +218,16 @@ int serve_line(Sim& s, const SimLine& line, const char* eeprom_path, std::FILE* 
     for (ssize_t i = 0; i < n; i++) {
       uint64_t arrived = pty ? sim_wire_arrival(&line_free, now) : now;
       if (session.in++ == 0) session.first_in = arrived - SIM_BYTE_US;
+      session.last_in = arrived;
       sim_receive(s, bytes[i], arrived);
     }
     if (pty && (p[1].revents & POLLIN)) {
       int opened = 0, closed = 0;
       take_watch_events(line.watch, &opened, &closed);
-      programs = std::max(programs + opened - closed, 0);
-      // Opens that come close together reach the watch as one event: a program that holds its
-      // lock on the line is still there whatever the count says.
-      if (programs == 0 && closed > 0 && line_locked(line.slave)) programs = 1;
+      programs = slave_holders(line.slave);
+      // A program that holds its lock on the line is there, also where /proc does not show it
+      // (another user's process).
+      if (programs == 0 && line_locked(line.slave)) programs = 1;
       bool was_open = open;
       open = programs > 0;
       if ((was_open || opened > 0) && !open) {

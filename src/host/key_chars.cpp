@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Printable characters and Alt combinations as a PC keyboard (US layout) gives them.
+// Printable characters, Alt and Ctrl combinations, the function, cursor and editing keys as a PC
+// keyboard (US layout) gives them.
 #include <cstring>
 
 #include "host/keyboard.hpp"
@@ -55,4 +56,52 @@ uint16_t key_ctrl_char(char c) {
     case ' ': return KEY_SPACE;
   }
   return 0;
+}
+
+uint16_t key_function(int n, int with) {
+  if (n <= 10) {
+    if (with & KEY_WITH_ALT) return key_alt_f(n);
+    if (with & KEY_WITH_CTRL) return key_ctrl_f(n);
+    if (with & KEY_WITH_SHIFT) return key_shift_f(n);
+    return key_f(n);
+  }
+  int f11 = (with & KEY_WITH_ALT)     ? SCAN_ALT_F11
+            : (with & KEY_WITH_CTRL)  ? SCAN_CTRL_F11
+            : (with & KEY_WITH_SHIFT) ? SCAN_SHIFT_F11
+                                      : key_scan(KEY_F11);
+  return pc_key(uint8_t(f11 + n - 11), 0);
+}
+
+uint16_t key_nav(int nav, int with) {
+  // Scan codes of the keys in NavKey order: plain (or with Shift), with Ctrl, with Alt.
+  static const uint8_t scans[10][3] = {
+      {key_scan(KEY_UP), SCAN_CTRL_UP, SCAN_ALT_UP},
+      {key_scan(KEY_DOWN), SCAN_CTRL_DOWN, SCAN_ALT_DOWN},
+      {key_scan(KEY_RIGHT), SCAN_CTRL_RIGHT, SCAN_ALT_RIGHT},
+      {key_scan(KEY_LEFT), SCAN_CTRL_LEFT, SCAN_ALT_LEFT},
+      {key_scan(KEY_HOME), SCAN_CTRL_HOME, SCAN_ALT_HOME},
+      {key_scan(KEY_END), SCAN_CTRL_END, SCAN_ALT_END},
+      {key_scan(KEY_PGUP), SCAN_CTRL_PGUP, SCAN_ALT_PGUP},
+      {key_scan(KEY_PGDN), SCAN_CTRL_PGDN, SCAN_ALT_PGDN},
+      {key_scan(KEY_INS), SCAN_CTRL_INS, SCAN_ALT_INS},
+      {key_scan(KEY_DEL), SCAN_CTRL_DEL, SCAN_ALT_DEL},
+  };
+  int col = (with & KEY_WITH_ALT) ? 2 : (with & KEY_WITH_CTRL) ? 1 : 0;
+  return pc_key(scans[nav][col], 0);
+}
+
+uint16_t key_control(uint16_t key, int with) {
+  bool alt = with & KEY_WITH_ALT, ctrl = with & KEY_WITH_CTRL;
+  uint8_t scan = key_scan(key);
+  switch (key) {
+    case KEY_ESC: return alt ? pc_key(scan, 0) : KEY_ESC;
+    case KEY_ENTER: return alt ? pc_key(scan, 0) : ctrl ? pc_key(scan, 0x0A) : KEY_ENTER;
+    case KEY_TAB:
+      return alt                       ? pc_key(SCAN_ALT_TAB, 0)
+             : ctrl                    ? pc_key(SCAN_CTRL_TAB, 0)
+             : (with & KEY_WITH_SHIFT) ? KEY_BACKTAB
+                                       : KEY_TAB;
+    case KEY_BACKSPACE: return alt ? pc_key(scan, 0) : ctrl ? pc_key(scan, 0x7F) : KEY_BACKSPACE;
+  }
+  return key;
 }

@@ -62,6 +62,28 @@ uint16_t key_alt_char(char c);
 // as a PC keyboard gives it; 0 for the others.
 uint16_t key_ctrl_char(char c);
 
+// The modifiers held with a key, for the keys below.
+constexpr int KEY_WITH_SHIFT = 1, KEY_WITH_CTRL = 2, KEY_WITH_ALT = 4;
+// Function key n (1..12) with the modifiers: Alt before Ctrl before Shift, as the BIOS has them.
+uint16_t key_function(int n, int with);
+// The cursor and editing keys (the gray ones, or the keypad's without NumLock) with the
+// modifiers: plain or with Shift, with Ctrl, with Alt.
+enum NavKey : uint8_t {
+  NAV_UP,
+  NAV_DOWN,
+  NAV_RIGHT,
+  NAV_LEFT,
+  NAV_HOME,
+  NAV_END,
+  NAV_PGUP,
+  NAV_PGDN,
+  NAV_INS,
+  NAV_DEL
+};
+uint16_t key_nav(int nav, int with);
+// KEY_ESC, KEY_ENTER, KEY_TAB or KEY_BACKSPACE with the modifiers.
+uint16_t key_control(uint16_t key, int with);
+
 bool key_waiting();
 uint16_t take_key();  // the next key; 0 when none is waiting
 int shift_flags();

@@ -143,6 +143,53 @@ TEST_F(Served, AnswersNobodyListensToAreLost) {
   close(fd);
 }
 
+// A program that opens the line twice in quick succession (as Node's tty streams do) and closes
+// one of them still has the line: the two opens reach the watch as one event, and the radio
+// answers all the same.
+TEST_F(Served, AnswersAProgramThatOpenedTheLineTwiceAndClosedOnce) {
+  int fd = open_slave();
+  int second = open_slave();  // both opens queued before the radio looks
+  ASSERT_GE(fd, 0);
+  ASSERT_GE(second, 0);
+  serve();
+  close(second);
+  send(fd, {'P', 'R', 'O', 'G', 'R', 'A', 'M'});
+  EXPECT_EQ(read_bytes(fd, 1), std::vector<uint8_t>{0x06});
+  send(fd, {'R', 0x03, 0xD0, 0x08});
+  EXPECT_EQ(read_bytes(fd, 12).size(), 12u);
+  close(fd);
+}
+
+// A session that ended before any answer went out lasted from its first byte to its last.
+TEST_F(Served, ReportsASessionWithoutAnswers) {
+  std::string path = std::string(dir) + "/report.txt";
+  std::FILE* report = std::fopen(path.c_str(), "w");
+  ASSERT_TRUE(report);
+  serve(report);
+  int fd = open_slave();
+  ASSERT_GE(fd, 0);
+  send(fd, {'P', 'R', 'O'});  // no whole request: the radio never answers
+  close(fd);
+  std::string text;
+  auto end = Clock::now() + DEADLINE;
+  while (text.find('\n') == std::string::npos && Clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    text.clear();
+    if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+      char buf[256];
+      while (std::fgets(buf, sizeof buf, f)) text += buf;
+      std::fclose(f);
+    }
+  }
+  stop_serving();
+  std::fclose(report);
+  unlink(path.c_str());
+  double seconds = -1;
+  ASSERT_EQ(std::sscanf(text.c_str(), "session: 3 bytes in, 0 bytes out, %lf s", &seconds), 1) << text;
+  EXPECT_GE(seconds, 3 * SIM_BYTE_US / 1e6) << text;
+  EXPECT_LT(seconds, 1.0) << text;
+}
+
 // The report: each session's bytes, what the radio does in its test state as it happens, and a
 // transmitter a program left on when it closed the line.
 TEST_F(Served, ReportsTheTestStateAndATransmitterLeftOn) {

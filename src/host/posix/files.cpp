@@ -301,6 +301,25 @@ int host_replace_file(const char* path, const void* data, int count) {
   return err == 0 ? 0 : -1;
 }
 
+// Whether link() failed because the file system makes no hard links (FAT: EPERM; the browser's
+// storage: EMLINK; some network file systems: EOPNOTSUPP).
+static bool no_hard_links(int err) {
+  return err == EPERM || err == EMLINK || err == EOPNOTSUPP || err == ENOSYS;
+}
+
+// A new file where hard links cannot be made: the name is claimed by an empty file made only
+// where none was (EEXIST when the name is taken), then the whole temporary file is renamed over
+// it. 0, or the errno of the failure (the claim is taken back).
+static int claim_and_rename(const std::string& temp, const char* path) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  close(fd);
+  if (rename(temp.c_str(), path) == 0) return 0;
+  int err = errno;
+  unlink(path);
+  return err;
+}
+
 int host_create_file(const char* path, const void* data, int count) {
   std::string host = with_dir(path);
   std::string dir = host.substr(0, host.rfind('/') + 1);
@@ -315,6 +334,7 @@ int host_create_file(const char* path, const void* data, int count) {
   if (close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
   // link() never replaces: a name another process took meanwhile gives EEXIST.
   if (err == 0 && link(temp.c_str(), path) != 0) err = errno;
+  if (no_hard_links(err)) err = claim_and_rename(temp, path);
   unlink(temp.c_str());
   errno = err;
   return err == 0 ? 0 : -1;

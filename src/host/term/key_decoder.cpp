@@ -77,19 +77,10 @@ int console_mods(const KeyDecoder* d) {
   return m;
 }
 
-// Function key n (1..12) with modifiers; Alt before Ctrl before Shift, as the BIOS has them.
-uint16_t function_key(int n, int mods) {
-  if (n <= 10) {
-    if (mods & MOD_ALT) return key_alt_f(n);
-    if (mods & MOD_CTRL) return key_ctrl_f(n);
-    if (mods & MOD_SHIFT) return key_shift_f(n);
-    return key_f(n);
-  }
-  int f11 = (mods & MOD_ALT)     ? SCAN_ALT_F11
-            : (mods & MOD_CTRL)  ? SCAN_CTRL_F11
-            : (mods & MOD_SHIFT) ? SCAN_SHIFT_F11
-                                 : key_scan(KEY_F11);
-  return pc_key(uint8_t(f11 + n - 11), 0);
+// The modifiers of a mods value as the PC keys take them.
+int with_of(int mods) {
+  return ((mods & MOD_SHIFT) ? KEY_WITH_SHIFT : 0) | ((mods & MOD_CTRL) ? KEY_WITH_CTRL : 0) |
+         ((mods & MOD_ALT) ? KEY_WITH_ALT : 0);
 }
 
 void press_function(KeyDecoder* d, Out& o, int n, int mods) {
@@ -99,28 +90,10 @@ void press_function(KeyDecoder* d, Out& o, int n, int mods) {
     emit(o, KEY_EVENT_SHIFT, uint16_t(shift_of(d)));
     return;
   }
-  emit_key(o, function_key(n, mods));
+  emit_key(o, key_function(n, with_of(mods)));
 }
 
-enum Nav { NAV_UP, NAV_DOWN, NAV_RIGHT, NAV_LEFT, NAV_HOME, NAV_END, NAV_PGUP, NAV_PGDN, NAV_INS, NAV_DEL };
-// Scan codes of the cursor and editing keys: plain (or with Shift), with Ctrl, with Alt.
-const uint8_t nav_scans[10][3] = {
-    {key_scan(KEY_UP), SCAN_CTRL_UP, SCAN_ALT_UP},
-    {key_scan(KEY_DOWN), SCAN_CTRL_DOWN, SCAN_ALT_DOWN},
-    {key_scan(KEY_RIGHT), SCAN_CTRL_RIGHT, SCAN_ALT_RIGHT},
-    {key_scan(KEY_LEFT), SCAN_CTRL_LEFT, SCAN_ALT_LEFT},
-    {key_scan(KEY_HOME), SCAN_CTRL_HOME, SCAN_ALT_HOME},
-    {key_scan(KEY_END), SCAN_CTRL_END, SCAN_ALT_END},
-    {key_scan(KEY_PGUP), SCAN_CTRL_PGUP, SCAN_ALT_PGUP},
-    {key_scan(KEY_PGDN), SCAN_CTRL_PGDN, SCAN_ALT_PGDN},
-    {key_scan(KEY_INS), SCAN_CTRL_INS, SCAN_ALT_INS},
-    {key_scan(KEY_DEL), SCAN_CTRL_DEL, SCAN_ALT_DEL},
-};
-
-uint16_t nav_key(int nav, int mods) {
-  int col = (mods & MOD_ALT) ? 2 : (mods & MOD_CTRL) ? 1 : 0;
-  return pc_key(nav_scans[nav][col], 0);
-}
+uint16_t nav_key(int nav, int mods) { return key_nav(nav, with_of(mods)); }
 
 // The character the US layout gives for a key with Shift.
 uint32_t shifted(uint32_t c) { return c < 0x80 ? uint8_t(shifted_char(char(c))) : c; }
@@ -258,24 +231,11 @@ void kitty_key(KeyDecoder* d, Out& o, int code, int mods_field, int event, int t
   if (event == KITTY_RELEASE) return;  // releases of ordinary keys mean nothing to a PC program
   int mods = mods_of(mods_field);
   switch (code) {
-    case KITTY_ESCAPE: emit_key(o, (mods & MOD_ALT) ? pc_key(SCAN_ESC, 0) : KEY_ESC); return;
-    case KITTY_ENTER:
-      emit_key(o, (mods & MOD_ALT)    ? pc_key(SCAN_ENTER, 0)
-                  : (mods & MOD_CTRL) ? pc_key(SCAN_ENTER, 0x0A)
-                                      : KEY_ENTER);
-      return;
-    case KITTY_TAB:
-      emit_key(o, (mods & MOD_ALT)     ? pc_key(SCAN_ALT_TAB, 0)
-                  : (mods & MOD_CTRL)  ? pc_key(SCAN_CTRL_TAB, 0)
-                  : (mods & MOD_SHIFT) ? KEY_BACKTAB
-                                       : KEY_TAB);
-      return;
+    case KITTY_ESCAPE: emit_key(o, key_control(KEY_ESC, with_of(mods))); return;
+    case KITTY_ENTER: emit_key(o, key_control(KEY_ENTER, with_of(mods))); return;
+    case KITTY_TAB: emit_key(o, key_control(KEY_TAB, with_of(mods))); return;
     case KITTY_BACKSPACE_AS_BS:
-    case KITTY_BACKSPACE:
-      emit_key(o, (mods & MOD_ALT)    ? pc_key(SCAN_BACKSPACE, 0)
-                  : (mods & MOD_CTRL) ? pc_key(SCAN_BACKSPACE, 0x7F)
-                                      : KEY_BACKSPACE);
-      return;
+    case KITTY_BACKSPACE: emit_key(o, key_control(KEY_BACKSPACE, with_of(mods))); return;
   }
   if (code >= KITTY_KP_0 && code <= KITTY_KP_BEGIN) {
     bool digits = text > 0 || (mods_field > 1 && ((mods_field - 1) & MOD_NUM_LOCK));

@@ -9,41 +9,19 @@
 
 namespace {
 
-enum Nav { NAV_UP, NAV_DOWN, NAV_RIGHT, NAV_LEFT, NAV_HOME, NAV_END, NAV_PGUP, NAV_PGDN, NAV_INS, NAV_DEL };
-// Scan codes of the cursor and editing keys: plain (or with Shift), with Ctrl, with Alt.
-const uint8_t nav_scans[10][3] = {
-    {0x48, 0x8D, 0x98}, {0x50, 0x91, 0xA0}, {0x4D, 0x74, 0x9D}, {0x4B, 0x73, 0x9B}, {0x47, 0x77, 0x97},
-    {0x4F, 0x75, 0x9F}, {0x49, 0x84, 0x99}, {0x51, 0x76, 0xA1}, {0x52, 0x92, 0xA2}, {0x53, 0x93, 0xA3},
-};
-
 bool alt(int mods) { return mods & KMOD_ALT; }
 bool ctrl(int mods) { return mods & KMOD_CTRL; }
 bool shift(int mods) { return mods & KMOD_SHIFT; }
 
 MappedKey key(uint16_t k) { return MappedKey{k ? uint8_t(MAPPED_KEY) : uint8_t(MAPPED_NONE), k, 0}; }
 
-MappedKey nav(int n, int mods) {
-  int col = alt(mods) ? 2 : ctrl(mods) ? 1 : 0;
-  return key(pc_key(nav_scans[n][col], 0));
+// SDL's modifiers as the PC keys take them.
+int with_of(int mods) {
+  return (shift(mods) ? KEY_WITH_SHIFT : 0) | (ctrl(mods) ? KEY_WITH_CTRL : 0) |
+         (alt(mods) ? KEY_WITH_ALT : 0);
 }
 
-// Function key n (1..12); Alt before Ctrl before Shift, as the BIOS has them.
-MappedKey function(int n, int mods) {
-  if (n <= 10) {
-    if (alt(mods)) return key(key_alt_f(n));
-    if (ctrl(mods)) return key(key_ctrl_f(n));
-    if (shift(mods)) return key(key_shift_f(n));
-    return key(key_f(n));
-  }
-  int scan = n == 11 ? 0x85 : 0x86;
-  if (alt(mods))
-    scan += 6;
-  else if (ctrl(mods))
-    scan += 4;
-  else if (shift(mods))
-    scan += 2;
-  return key(pc_key(uint8_t(scan), 0));
-}
+MappedKey nav(int n, int mods) { return key(key_nav(n, with_of(mods))); }
 
 // The keypad: digits under NumLock, else the cursor keys printed on them.
 MappedKey keypad(int scancode, int mods) {
@@ -62,8 +40,7 @@ MappedKey keypad(int scancode, int mods) {
     case SDL_SCANCODE_KP_MULTIPLY: return key(pc_key(0x37, '*'));
     case SDL_SCANCODE_KP_MINUS: return key(pc_key(0x4A, '-'));
     case SDL_SCANCODE_KP_PLUS: return key(pc_key(0x4E, '+'));
-    case SDL_SCANCODE_KP_ENTER:
-      return key(alt(mods) ? pc_key(0x1C, 0) : ctrl(mods) ? pc_key(0x1C, 0x0A) : KEY_ENTER);
+    case SDL_SCANCODE_KP_ENTER: return key(key_control(KEY_ENTER, with_of(mods)));
   }
   return key(0);
 }
@@ -111,17 +88,11 @@ MappedKey map_key_down(int scancode, int32_t keycode, int mods) {
     case SDL_SCANCODE_RCTRL:
     case SDL_SCANCODE_LALT:
     case SDL_SCANCODE_RALT: return MappedKey{MAPPED_MODIFIER, 0, 0};
-    case SDL_SCANCODE_ESCAPE: return key(alt(mods) ? pc_key(0x01, 0) : KEY_ESC);
+    case SDL_SCANCODE_ESCAPE: return key(key_control(KEY_ESC, with_of(mods)));
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_RETURN2:
-      return key(alt(mods) ? pc_key(0x1C, 0) : ctrl(mods) ? pc_key(0x1C, 0x0A) : KEY_ENTER);
-    case SDL_SCANCODE_TAB:
-      return key(alt(mods)     ? pc_key(0xA5, 0)
-                 : ctrl(mods)  ? pc_key(0x94, 0)
-                 : shift(mods) ? KEY_BACKTAB
-                               : KEY_TAB);
-    case SDL_SCANCODE_BACKSPACE:
-      return key(alt(mods) ? pc_key(0x0E, 0) : ctrl(mods) ? pc_key(0x0E, 0x7F) : KEY_BACKSPACE);
+    case SDL_SCANCODE_RETURN2: return key(key_control(KEY_ENTER, with_of(mods)));
+    case SDL_SCANCODE_TAB: return key(key_control(KEY_TAB, with_of(mods)));
+    case SDL_SCANCODE_BACKSPACE: return key(key_control(KEY_BACKSPACE, with_of(mods)));
     case SDL_SCANCODE_UP: return nav(NAV_UP, mods);
     case SDL_SCANCODE_DOWN: return nav(NAV_DOWN, mods);
     case SDL_SCANCODE_RIGHT: return nav(NAV_RIGHT, mods);
@@ -137,7 +108,7 @@ MappedKey map_key_down(int scancode, int32_t keycode, int mods) {
   if (scancode == SDL_SCANCODE_F11 && !modified) return MappedKey{MAPPED_FULLSCREEN, 0, 0};
   if (scancode == SDL_SCANCODE_F12 && !modified) return MappedKey{MAPPED_ALT_TAP, 0, 0};
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
-    return function(scancode - SDL_SCANCODE_F1 + 1, mods);
+    return key(key_function(scancode - SDL_SCANCODE_F1 + 1, with_of(mods)));
   if (scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD) return keypad(scancode, mods);
 
   // A character key: its character without modifiers from the layout's key code where that is
