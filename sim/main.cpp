@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   bool pty = false;
   std::string device, eeprom, model, destination;
   unsigned latency_ms = 0, erase_ms = 1000, slow_ms = 0;
-  long long silent_after = -1;
+  long long silent_after = -1, hang_up_after = -1;
   std::string wrong_byte;
   bool report = false;
   std::string report_file;
@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
   app.add_option("--slow-ms", slow_ms,
                  "milliseconds the answers to the maker word and to the tuning key pair take");
   app.add_option("--silent-after", silent_after, "fall silent after this many answer bytes");
+  app.add_option("--hang-up-after", hang_up_after,
+                 "after this many answer bytes, close the line and end, as a pulled cable");
   app.add_option("--wrong-byte", wrong_byte, "N:VALUE, answer byte N (from 0) goes out as VALUE");
   app.add_flag("--report", report,
                "on stderr, the bytes and duration of each program's session and what the radio does in "
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
   sim.erase_us = erase_ms * 1000;
   sim.slow_us = slow_ms * 1000;
   sim.silent_after = silent_after;
+  sim.hang_up_after = hang_up_after;
   if (!wrong_byte.empty()) {
     unsigned long long at;
     int value;

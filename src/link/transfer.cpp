@@ -82,14 +82,22 @@ int radio_write_image() {
 
 void show_link_reason() { link_open_reason(g.screen.status_note, sizeof g.screen.status_note); }
 
-// A write that failed after its first block went out left the radio half written, which matters
-// more than why a retry's port would not open.
+// Why the line failed (its port would not open, or its cable was pulled), and after it that a
+// write which failed after its first block went out left the radio half written; the reason takes
+// its short form when both would not fit the row.
 static void show_failure_note() {
-  if (g.link.partial_write)
-    std::snprintf(g.screen.status_note, sizeof g.screen.status_note, "%s",
-                  "The radio now holds a partial write and must be written again.");
-  else
+  static const char alone[] = "The radio now holds a partial write and must be written again.";
+  static const char after[] = ". The radio now holds a partial write.";
+  char* note = g.screen.status_note;
+  if (!g.link.partial_write) {
     show_link_reason();
+  } else if (!g.link.reason[0]) {
+    std::snprintf(note, sizeof g.screen.status_note, "%s", alone);
+  } else {
+    char reason[sizeof g.screen.status_note - (sizeof after - 1)];
+    link_open_reason(reason, sizeof reason);
+    std::snprintf(note, sizeof g.screen.status_note, "%s%s", reason, after);
+  }
 }
 
 void radio_transfer(int write) {
