@@ -239,9 +239,17 @@ int serial_read(uint8_t* bytes, int max) {
   if (max <= 0) return 0;
   ssize_t n = read(line, bytes, size_t(max));
   if (n > 0) return int(n);
-  if (n == 0 || errno == EAGAIN || errno == EINTR) return 0;
-  gone = true;
-  return -1;
+  if (n < 0 && errno != EAGAIN && errno != EINTR) {
+    gone = true;
+    return -1;
+  }
+  // Nothing to read, as on a line that hung up: the hang-up shows in poll.
+  pollfd p = {line, POLLIN, 0};
+  if (poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+    gone = true;
+    return -1;
+  }
+  return 0;
 }
 
 void serial_discard_input() {
