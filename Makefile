@@ -29,11 +29,11 @@ test: setup
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
 # The tests again, built with clang and ThreadSanitizer (CI runs it after make test); the
-# end-to-end tests, whose programs are single-threaded, are left out.
+# end-to-end tests and the driver suite, whose programs are single-threaded, are left out.
 test-tsan: setup
 	CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVRC38T_TSAN=ON -DVRC38T_WERROR=ON >/dev/null
 	cmake --build build/tsan -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -LE e2e
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -LE 'e2e|drivers'
 
 # clang-tidy with .clang-tidy over the program and the simulated radio (on the test build's
 # compile_commands.json).

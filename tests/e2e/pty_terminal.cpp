@@ -607,8 +607,8 @@ std::string read_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TempDir::TempDir(const std::string& what) {
-  std::string tmpl = "/tmp/vrc38t-" + what + "-XXXXXX";
+TempDir::TempDir(const std::string& what, const std::string& parent) {
+  std::string tmpl = parent + "/vrc38t-" + what + "-XXXXXX";
   if (mkdtemp(tmpl.data())) path = tmpl;
 }
 
