@@ -61,12 +61,12 @@ test:
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
 # The tests again, built with clang and ThreadSanitizer (CI runs it after make test); the
-# end-to-end tests, whose programs are single-threaded, are left out.
+# end-to-end tests and the driver suite, whose programs are single-threaded, are left out.
 test-tsan:
 	@scripts/setup --test
 	CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVRC38T_TSAN=ON -DVRC38T_WERROR=ON >/dev/null
 	cmake --build build/tsan -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -LE e2e
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -LE 'e2e|drivers'
 
 # The browser build: the static files of the page in build/web. Debian's emscripten finds its
 # JavaScript modules only through NODE_PATH.

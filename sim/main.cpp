@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   bool pty = false;
   std::string device, eeprom, model, destination;
   unsigned latency_ms = 0, erase_ms = 1000, slow_ms = 0;
-  long long silent_after = -1;
+  long long silent_after = -1, hang_up_after = -1;
   std::string wrong_byte;
   bool report = false;
   std::string report_file;
@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
   app.add_option("--silent-after", silent_after, "fall silent after this many answer bytes")->type_name("N");
   app.add_option("--wrong-byte", wrong_byte, "answer byte N (from 0) goes out as VALUE")
       ->type_name("N:VALUE");
+  app.add_option("--hang-up-after", hang_up_after,
+                 "after this many answer bytes, close the line and end, as a pulled cable")
+      ->type_name("N");
   app.add_flag("--report", report,
                "on stderr, the bytes and duration of each program's session and what the radio does in "
                "its test state");
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
   sim.erase_us = erase_ms * 1000;
   sim.slow_us = slow_ms * 1000;
   sim.silent_after = silent_after;
+  sim.hang_up_after = hang_up_after;
   if (!wrong_byte.empty()) {
     unsigned long long at;
     int value;

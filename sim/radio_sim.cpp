@@ -67,6 +67,7 @@ void sim_init(Sim& s, SimModel model) {
   s.erase_us = 1000000;
   s.silent_after = -1;
   s.wrong_at = -1;
+  s.hang_up_after = -1;
   s.test.item = SIM_NO_ITEM;
 }
 
@@ -82,7 +83,9 @@ static void answer(Sim& s, const uint8_t* bytes, int n, uint64_t t, uint64_t del
   if (s.line_free_us < ready) s.line_free_us = ready;
   for (int i = 0; i < n; i++) {
     int64_t number = std::atomic_ref(s.answered).fetch_add(1);
-    if (s.silent_after >= 0 && number >= s.silent_after) continue;
+    if ((s.silent_after >= 0 && number >= s.silent_after) ||
+        (s.hang_up_after >= 0 && number >= s.hang_up_after))
+      continue;
     if (s.out_count == SIM_QUEUE) continue;  // nothing the program sends asks for this much
     int slot = (s.out_first + s.out_count) % SIM_QUEUE;
     std::atomic_ref(s.out_count).fetch_add(1);
@@ -347,4 +350,8 @@ int sim_take(Sim& s, uint64_t now) {
   s.out_first = (s.out_first + 1) % SIM_QUEUE;
   std::atomic_ref(s.out_count).fetch_sub(1);
   return b;
+}
+
+bool sim_cable_pulled(const Sim& s) {
+  return s.hang_up_after >= 0 && s.answered >= s.hang_up_after && s.out_count == 0;
 }

@@ -72,10 +72,12 @@ struct Sim {
   // word's and the one to the key pair that switches the adjustment.
   uint32_t slow_us;
   // Faults: the radio falls silent once it has sent silent_after answer bytes (-1 never);
-  // answer byte number wrong_at (counted from 0 since sim_init) goes out as wrong_value.
+  // answer byte number wrong_at (counted from 0 since sim_init) goes out as wrong_value; the
+  // cable is pulled once hang_up_after answer bytes went out (-1 never): see sim_cable_pulled.
   int64_t silent_after;
   int64_t wrong_at;
   uint8_t wrong_value;
+  int64_t hang_up_after;
 
   // The request being received.
   uint8_t request[16];
@@ -112,6 +114,9 @@ void sim_receive(Sim& s, uint8_t byte, uint64_t t);
 bool sim_pending(const Sim& s, uint64_t* due);
 // The next answer byte that has arrived by time now, or -1.
 int sim_take(Sim& s, uint64_t now);
+// True once the radio has sent hang_up_after answer bytes and nothing more is on its way: the
+// owner of the line hangs it up then, as a pulled cable does.
+bool sim_cable_pulled(const Sim& s);
 // The time a byte handed to a free-running 9600 8N2 transmitter at t has fully arrived, given
 // the time the transmitter is free (updated). Used for the program's side of a line without a
 // wire (a pseudo-terminal, the tests).

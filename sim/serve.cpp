@@ -190,6 +190,7 @@ int serve_line(Sim& s, const SimLine& line, const char* eeprom_path, std::FILE* 
       }
       s.dirty = false;
     }
+    if (sim_cable_pulled(s)) return 0;  // the owner closes the line: the program finds it hung up
     timespec wait = {1, 0};
     now = now_us() - start;
     if (sim_pending(s, &due)) {

@@ -29,6 +29,7 @@ void close_line(SimLine& line);
 // the time from the start of its first byte to the end of the last answer go there (for the
 // benchmarks), and so does each thing the radio does in its test state as it happens ("radio:
 // channel 3", "radio: transmitter ON"), and a transmitter still on when the program closed the
-// line. Returns 0, or -1 on a line or file error (message on stderr).
+// line. Returns 0 (also when the radio's cable is pulled: sim_cable_pulled), or -1 on a line or
+// file error (message on stderr).
 int serve_line(Sim& s, const SimLine& line, const char* eeprom_path, std::FILE* report,
                const std::atomic<bool>* stop);

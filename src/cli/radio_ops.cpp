@@ -73,6 +73,13 @@ static void end_bar() {
 
 static const char* port_name() { return g.setup.com_port ? "COM2" : "COM1"; }
 
+// Why an exchange ended part-way: Ctrl+C, the cable pulled ("DEVICE: the cable was unplugged"),
+// or a radio that stopped answering.
+static const char* why_stopped() {
+  if (interrupted) return "stopped";
+  return g.link.gone ? g.link.reason : "the radio stopped answering";
+}
+
 void choose_port(const std::string& port) {
   settings_load();
   if (port.empty()) return;
@@ -149,8 +156,8 @@ int read_radio(uint8_t image[IMAGE_SIZE], bool verify) {
   end_bar();
   if (failed || bad < 0) {
     // Ctrl+C ends the read at the next block: the radio did not stop answering.
-    if (interrupted)
-      std::fprintf(stderr, "vrc38t: stopped during the read\n");
+    if (interrupted || g.link.gone)
+      std::fprintf(stderr, "vrc38t: %s during the read\n", why_stopped());
     else
       std::fprintf(stderr, "vrc38t: %s: the radio stopped answering during the read\n", port_name());
     return 1;
@@ -177,9 +184,8 @@ int write_radio(const uint8_t image[IMAGE_SIZE], bool force, bool backup, bool v
     if (read_radio_image(old)) {
       link_close();
       end_bar();
-      std::fprintf(stderr, "vrc38t: %s; nothing written\n",
-                   interrupted ? "stopped while the radio's contents were saved"
-                               : "the radio stopped answering while its contents were saved");
+      std::fprintf(stderr, "vrc38t: %s while %s contents were saved; nothing written\n", why_stopped(),
+                   interrupted || g.link.gone ? "the radio's" : "its");
       return 1;
     }
     char path[4200];
@@ -199,7 +205,7 @@ int write_radio(const uint8_t image[IMAGE_SIZE], bool force, bool backup, bool v
   if (write_radio_image(image)) {
     link_close();
     end_bar();
-    const char* why = interrupted ? "stopped" : "the radio stopped answering";
+    const char* why = why_stopped();
     if (g.link.partial_write)
       std::fprintf(stderr,
                    "vrc38t: %s: the write did not end: the radio now holds a partial write and must be "
@@ -220,8 +226,7 @@ int write_radio(const uint8_t image[IMAGE_SIZE], bool force, bool backup, bool v
   link_close();
   end_bar();
   if (failed) {
-    std::fprintf(stderr, "vrc38t: written, but not verified: %s during the read-back\n",
-                 interrupted ? "stopped" : "the radio stopped answering");
+    std::fprintf(stderr, "vrc38t: written, but not verified: %s during the read-back\n", why_stopped());
     return 1;
   }
   if (std::memcmp(back, image, RADIO_WRITE_END) != 0) {

@@ -11,8 +11,9 @@ struct LinkState {
   uint32_t last_speed;           // the last speed set, 0 before the first; outlives a close
   uint8_t ring[LINK_RING_SIZE];  // received bytes not yet taken
   uint16_t head, tail, count;    // head and tail run freely
-  char reason[128];              // why the line last failed to open, "" when it opened
+  char reason[128];              // why the line last failed to open or was lost, "" when neither
   char fix[128];                 // what to do about it, "" when there is nothing to say
+  uint8_t gone;                  // 1 once the line's device vanished while open (a pulled cable)
   // 1 from the moment a block of an image write went out to the radio until an image write ends
   // whole: the radio may hold a partial write. Its users clear it when an operation begins.
   uint8_t partial_write;

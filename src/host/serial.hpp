@@ -29,14 +29,15 @@ void serial_release_exclusive();
 void serial_set_speed(uint32_t bits_per_second);
 // DTR and RTS; skipped on a device that has no modem lines (a pseudo-terminal).
 void serial_modem_lines(bool dtr, bool rts);
-// Hands bytes to the transmitter: the number it took (0 while it is full), -1 when the line failed.
+// Hands bytes to the transmitter: the number it took (0 while it is full), -1 when the line is
+// gone: its device vanished or failed (a pulled cable), and every call after it gives -1 too.
 int serial_write(const uint8_t* bytes, int count);
-// Received bytes, at most max, without waiting: the number read.
+// Received bytes, at most max, without waiting: the number read, -1 when the line is gone.
 int serial_read(uint8_t* bytes, int max);
 // Drops every byte received and not yet read.
 void serial_discard_input();
 // Waits until a received byte is there (with for_write: until the transmitter can take one),
-// or until ticks() reaches tick. Never spins.
+// until the line is gone, or until ticks() reaches tick. Never spins.
 void serial_wait(uint32_t tick, bool for_write);
 
 // The terminal backend's port map, set from the host configuration and the command line.

@@ -80,8 +80,9 @@ int radio_send_maker_word() {
 
 int radio_erase() {
   if (send_text("E2P")) return 1;
-  // The radio takes as long as it takes; only Alt held ends the wait.
+  // The radio takes as long as it takes; only Alt held ends the wait, or a pulled cable.
   while (!link_available()) {
+    if (g.link.gone) return 1;
     if (!link_watch.abort)
       wait_bios_tick();
     else if (link_watch.abort())

@@ -12,6 +12,19 @@
 #include "link/protocol.hpp"
 #include "link/trace.hpp"
 
+// The line's device vanished while the link was open (the cable was pulled): that is the reason
+// of the failure, and every exchange after it fails at once.
+static void lose_line() {
+  if (g.link.gone) return;
+  g.link.gone = 1;
+  const char* device = port_device(g.setup.com_port);
+  int n = std::snprintf(g.link.reason, sizeof g.link.reason, "%s: %s", device, CABLE_UNPLUGGED);
+  if (n >= int(sizeof g.link.reason))
+    std::snprintf(g.link.reason, sizeof g.link.reason, "COM%d: %s", g.setup.com_port + 1, CABLE_UNPLUGGED);
+  g.link.fix[0] = 0;
+  trace_event(CABLE_UNPLUGGED);
+}
+
 // What the line has received goes into the ring, as far as it has room.
 static void take_received() {
   LinkState& l = g.link;
@@ -20,6 +33,7 @@ static void take_received() {
     int at = l.head & (LINK_RING_SIZE - 1);
     if (room > LINK_RING_SIZE - at) room = LINK_RING_SIZE - at;
     int n = serial_read(l.ring + at, room);
+    if (n < 0) lose_line();
     if (n <= 0) return;
     for (int i = 0; i < n; i++) trace_byte('<', l.ring[at + i]);
     l.head = uint16_t(l.head + n);
@@ -39,6 +53,7 @@ static void empty_ring() { g.link.head = g.link.tail = g.link.count = 0; }
 
 // The port starts at 9600 bit/s 8N2 with nothing waiting; DTR off and RTS on.
 int link_prepare() {
+  g.link.gone = 0;
   if (serial_open(g.setup.com_port) != 0) {
     std::snprintf(g.link.reason, sizeof g.link.reason, "%s", serial_error());
     std::snprintf(g.link.fix, sizeof g.link.fix, "%s", serial_error_fix());
@@ -110,7 +125,11 @@ int link_put_byte(uint8_t b) {
       trace_byte('>', b);
       return 0;
     }
-    if (n < 0 || ticks() - start >= TRANSMIT_TICKS) return -1;
+    if (n < 0) {
+      lose_line();
+      return -1;
+    }
+    if (ticks() - start >= TRANSMIT_TICKS) return -1;
     serial_wait(start + TRANSMIT_TICKS, true);
   }
 }
@@ -151,7 +170,7 @@ int link_receive(uint8_t* buffer, int count) {
     if (link_available()) {
       buffer[stored++] = uint8_t(link_get_byte());
       reset_tick_counter();
-    } else if (tick_counter() > limit) {
+    } else if (g.link.gone || tick_counter() > limit) {
       return 1;
     } else {
       serial_wait(ticks() + 1, false);

@@ -86,18 +86,22 @@ int radio_write_image() {
 
 void show_link_reason() { link_open_reason(g.screen.status_note, sizeof g.screen.status_note); }
 
-// One more text on the status row of the next question, after those it holds; the row cuts it.
-static void add_note(const char* text) {
-  char* note = g.screen.status_note;
-  size_t n = std::strlen(note);
-  std::snprintf(note + n, sizeof g.screen.status_note - n, "%s%s", n ? ". " : "", text);
-}
-
-// The status row of the Check connection question: why the port would not open, then that a
-// write which failed after its first block went out left the radio half written.
+// Why the line failed (its port would not open, or its cable was pulled), and after it that a
+// write which failed after its first block went out left the radio half written; the reason takes
+// its short form when both would not fit the row.
 static void show_failure_note() {
-  show_link_reason();
-  if (g.link.partial_write) add_note("The radio now holds a partial write and must be written again.");
+  static const char alone[] = "The radio now holds a partial write and must be written again.";
+  static const char after[] = ". The radio now holds a partial write.";
+  char* note = g.screen.status_note;
+  if (!g.link.partial_write) {
+    show_link_reason();
+  } else if (!g.link.reason[0]) {
+    std::snprintf(note, sizeof g.screen.status_note, "%s", alone);
+  } else {
+    char reason[sizeof g.screen.status_note - (sizeof after - 1)];
+    link_open_reason(reason, sizeof reason);
+    std::snprintf(note, sizeof g.screen.status_note, "%s%s", reason, after);
+  }
 }
 
 void radio_transfer(int write) {

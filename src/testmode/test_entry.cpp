@@ -21,6 +21,7 @@ constexpr int WAIT_LAYER = LAYER_TEST_WAIT, DIALOG_LAYER = LAYER_RADIO_RETRY;
 
 int check_connection(uint8_t attr) {
   beep(2);
+  show_link_reason();  // why the port would not open, or that the cable was pulled
   if (retry_cancel(DIALOG_LAYER, attr, "Error !!", "Check connection. Retry or Cancel ?", 1)) return 1;
   // The radio must not be left transmitting: one last transmit off, whatever comes of it.
   if (g.test.transmit) test_transmit(0);
@@ -68,10 +69,7 @@ static int attempt() {
       error_box("Execute read from radio.", 3);
       wait_any_key();
       return 0;
-    case NOT_CONNECTED:
-      pack_image();
-      show_link_reason();
-      [[fallthrough]];
+    case NOT_CONNECTED: pack_image(); [[fallthrough]];
     default: return check_connection(ERROR_LAYOUT);
   }
 }

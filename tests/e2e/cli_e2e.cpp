@@ -545,6 +545,40 @@ TEST(CommandLineE2E, ImportRefusalsStopAtTwentyAndCountTheRest) {
   EXPECT_FALSE(fs::exists(home.file("x.dat")));
 }
 
+// The radio's line hangs up part-way (its simulator closes the pseudo-terminal, as a pulled
+// cable does): the message names the device and the pulled cable, and for a write the partial
+// write; a radio that falls silent keeps its own message (above).
+TEST(CommandLineE2E, APulledCableIsSaidAsSuch) {
+  Home home;
+  std::ofstream(home.file("d.dat"), std::ios::binary)
+      << std::string("VRC38T\xFF\xFF\xFF\xFFV0100", 15) << std::string(35, '\xFF')
+      << with_bytes(demo_image(), 0x010, std::string("\x00\x50\x65\x14", 4));
+  // Answer bytes before the pull: programming mode and identify, then 40 blocks read (header,
+  // data, acknowledgement) or written (an acknowledgement each).
+  const struct {
+    std::vector<std::string> args;
+    int bytes;
+    const char* says;  // after "vrc38t: DEVICE: the cable was unplugged"
+  } cases[] = {
+      {{"read", "a.dat"}, 1 + 9 + 40 * 13, " during the read\n"},
+      {{"write", "d.dat", "--no-backup"},
+       1 + 9 + 40,
+       ": the write did not end: the radio now holds a partial write and must be written again\n"},
+      {{"write", "d.dat"}, 1 + 9 + 40 * 13, " while the radio's contents were saved; nothing written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + std::to_string(c.bytes));
+    SimulatedRadio radio(demo_image(), {"--hang-up-after", std::to_string(c.bytes)});
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--port", radio.device});
+    Ran r = home.run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vrc38t: " + radio.device + ": the cable was unplugged" + c.says);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(home.file("a.dat")));
+  }
+}
+
 // Ctrl+C in the terminal ends a command at the next block and says that it was stopped, not
 // that the radio stopped answering; a read stopped so writes no file.
 TEST(CommandLineE2E, CtrlCStopsACommandAndSaysSo) {

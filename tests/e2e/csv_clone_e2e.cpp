@@ -202,12 +202,14 @@ TEST(CsvCloneE2E, ExportsAndImportsChannelListsAndRefusesBadLinesWritingNothing)
   EXPECT_FALSE(std::filesystem::exists(d / "x.dat"));
 }
 
-TEST(CsvCloneE2E, ClonesToEightRadiosAtOnceAndOneThatFallsSilentHalfWayFails) {
+// One radio falls silent half-way, another's cable is pulled there (its line hangs up): both fail,
+// each with its own reason.
+TEST(CsvCloneE2E, ClonesToEightRadiosAtOnceAndOnesThatFallSilentOrLoseTheCableHalfWayFail) {
   std::string demo = demo_image(), image = clone_image(demo);
   // The answers of a radio before its write: programming mode and identify, then the 128 blocks
   // of the backup (header, data, acknowledgement); half the write's acknowledgements after them.
   constexpr int SILENT = 1 + 9 + 128 * 13 + 60;
-  constexpr int RADIOS = 8, FAILING = 5;
+  constexpr int RADIOS = 8, FAILING = 5, PULLED = 2;
   std::vector<std::unique_ptr<SimulatedRadio>> radios;
   e2e::Launch launch;
   launch.rows = 40;  // the table, what the radios said and the results all stay in sight
@@ -216,6 +218,7 @@ TEST(CsvCloneE2E, ClonesToEightRadiosAtOnceAndOneThatFallsSilentHalfWayFails) {
   for (int i = 0; i < RADIOS; i++) {
     std::vector<std::string> fault;
     if (i == FAILING) fault = {"--silent-after", std::to_string(SILENT)};
+    if (i == PULLED) fault = {"--hang-up-after", std::to_string(SILENT)};
     radios.push_back(std::make_unique<SimulatedRadio>(demo, fault));
     ASSERT_EQ(radios.back()->device.rfind("/dev/", 0), 0u);
     launch.args.insert(launch.args.end(), {"--port", radios.back()->device});
@@ -225,7 +228,7 @@ TEST(CsvCloneE2E, ClonesToEightRadiosAtOnceAndOneThatFallsSilentHalfWayFails) {
   ASSERT_TRUE(t.wait_row(0, "port"));
   EXPECT_NE(t.row(0).find("model    phase       percent"), std::string::npos) << t.row(0);
   ASSERT_TRUE(t.wait_text("writing", CLONE_MS));
-  ASSERT_TRUE(t.wait_text("8 radios: 7 written and verified, 1 failed", CLONE_MS));
+  ASSERT_TRUE(t.wait_text("8 radios: 6 written and verified, 2 failed", CLONE_MS));
   ASSERT_TRUE(t.wait_exit());
   EXPECT_EQ(t.exit_code(), 1);
   std::string screen = t.screen();
@@ -234,17 +237,21 @@ TEST(CsvCloneE2E, ClonesToEightRadiosAtOnceAndOneThatFallsSilentHalfWayFails) {
   for (int i = 0; i < RADIOS; i++) {
     SCOPED_TRACE("radio " + std::to_string(i));
     const std::string& port = radios[size_t(i)]->device;
+    bool fails = i == FAILING || i == PULLED;
     // The table's last state, then the result line.
     std::string row = t.row(1 + i);
     EXPECT_EQ(row.rfind(port, 0), 0u) << row;
-    EXPECT_NE(row.find(i == FAILING ? "failed" : "verified"), std::string::npos) << row;
-    if (i != FAILING) {
+    EXPECT_NE(row.find(fails ? "failed" : "verified"), std::string::npos) << row;
+    if (!fails) {
       EXPECT_NE(row.find("100%"), std::string::npos) << row;
     }
     std::string result = port + std::string(width - port.size(), ' ') + "  HT-880V  ";
     if (i == FAILING)
       result +=
           "failed: the radio stopped answering: the write did not end: the radio now holds a partial write";
+    else if (i == PULLED)
+      result += "failed: " + port +
+                ": the cable was unplugged: the write did not end: the radio now holds a partial write";
     else
       result += "written and verified";
     EXPECT_NE(t.output().find(result), std::string::npos) << screen;
@@ -253,7 +260,7 @@ TEST(CsvCloneE2E, ClonesToEightRadiosAtOnceAndOneThatFallsSilentHalfWayFails) {
     ASSERT_EQ(eeprom.size(), size_t(IMAGE));
     EXPECT_EQ(eeprom.substr(WRITTEN), demo.substr(WRITTEN));  // what a write never sends
     int up_to = written_up_to(eeprom, image);
-    if (i != FAILING) {
+    if (!fails) {
       EXPECT_EQ(up_to, WRITTEN);
     } else {
       // Half-way: the blocks before the one it did not acknowledge are the file's, those after

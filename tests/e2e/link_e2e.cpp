@@ -159,6 +159,23 @@ TEST(LinkE2E, AMissingDeviceGivesCheckConnection) {
   }
 }
 
+// The radio's line hangs up half-way through a read (its simulator closes the pseudo-terminal, as
+// a pulled cable does): the status row says so; the retry finds the device gone.
+TEST(LinkE2E, APulledCableIsSaidOnTheStatusRow) {
+  e2e::SimulatedRadio radio(read_file(VRC38T_DATA_DIR "/demo.eep"), {"--hang-up-after", "700"});
+  e2e::Launch launch;
+  launch.args = {"--com1", radio.device};
+  e2e::Terminal t(launch);
+  e2e::to_main_screen(t);
+  start_read(t);
+  ASSERT_TRUE(t.wait_text("Check connection. Retry or Cancel ?"));
+  EXPECT_NE(t.row(24).find(radio.device + ": the cable was unplugged"), std::string::npos) << t.screen();
+  t.key(e2e::ENTER);  // Retry
+  ASSERT_TRUE(t.wait_row(24, radio.device + ": No such file or directory"));
+  t.type("c");
+  ASSERT_TRUE(t.wait_gone("Check connection"));
+}
+
 // COM2 mapped alone, on the command line or in the configuration: a stored COM2 is kept (the
 // program sees two ports) and the radio operations use its device.
 TEST(LinkE2E, Com2MappedAloneIsKept) {

@@ -663,8 +663,8 @@ std::string reachable_copy(const std::string& binary, const std::string& dir) {
   return copy.string();
 }
 
-TempDir::TempDir(const std::string& what) {
-  std::string tmpl = "/tmp/vrc38t-" + what + "-XXXXXX";
+TempDir::TempDir(const std::string& what, const std::string& parent) {
+  std::string tmpl = parent + "/vrc38t-" + what + "-XXXXXX";
   if (mkdtemp(tmpl.data())) path = tmpl;
 }
 

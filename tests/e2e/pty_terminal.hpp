@@ -180,11 +180,11 @@ std::string reachable_copy(const std::string& binary, const std::string& dir);
 // The whole content of a file the program wrote, "" when there is none.
 std::string read_file(const std::string& path);
 
-// A directory of the test's own (/tmp/vrc38t-WHAT-XXXXXX), removed with all it holds; path is ""
-// when it could not be made.
+// A directory of the test's own (/tmp/vrc38t-WHAT-XXXXXX, or in another parent), removed with all
+// it holds; path is "" when it could not be made.
 struct TempDir {
   std::string path;
-  explicit TempDir(const std::string& what);
+  explicit TempDir(const std::string& what, const std::string& parent = "/tmp");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -16,12 +16,18 @@
 
 namespace e2e {
 
-SimulatedRadio::SimulatedRadio(const std::string& image, const std::vector<std::string>& options) {
-  char tmpl[] = "/tmp/vrc38t-radio-XXXXXX";
-  if (!mkdtemp(tmpl)) return;
-  dir = tmpl;
-  eeprom = dir + "/radio.eep";
-  report = dir + "/radio.log";
+SimulatedRadio::SimulatedRadio(const std::string& image, const std::vector<std::string>& options,
+                               const std::string& eeprom_path) {
+  if (eeprom_path.empty()) {
+    char tmpl[] = "/tmp/vrc38t-radio-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir = tmpl;
+    eeprom = dir + "/radio.eep";
+    report = dir + "/radio.log";
+  } else {
+    eeprom = eeprom_path;
+    report = eeprom_path + ".log";
+  }
   std::ofstream(eeprom, std::ios::binary) << image;
   int out[2];
   if (pipe(out) != 0) return;

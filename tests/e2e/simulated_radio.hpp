@@ -12,12 +12,14 @@ namespace e2e {
 struct SimulatedRadio {
   pid_t pid = -1;
   std::string device;  // the pty the programmer opens
-  std::string dir;
+  std::string dir;     // its temporary directory, "" when its files are where it was told
   std::string eeprom;  // its EEPROM file, saved on every change
   std::string report;  // its report (--report-file): sessions, and what it does in the test mode
 
-  // options: more of ht880-sim's ("--silent-after", "500").
-  explicit SimulatedRadio(const std::string& image, const std::vector<std::string>& options = {});
+  // options: more of ht880-sim's ("--silent-after", "500"). eeprom: where its EEPROM file goes
+  // (its report beside it, with .log added; both are kept), else in a temporary directory.
+  explicit SimulatedRadio(const std::string& image, const std::vector<std::string>& options = {},
+                          const std::string& eeprom = "");
   ~SimulatedRadio();
   SimulatedRadio(const SimulatedRadio&) = delete;
   SimulatedRadio& operator=(const SimulatedRadio&) = delete;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/state.hpp"
+#include "host/serial.hpp"
 #include "host/video.hpp"
 #include "link/transfer.hpp"
 #include "model/image.hpp"
@@ -367,8 +368,8 @@ TEST_F(Transfer, AWriteThatStopsAfterItsFirstBlockSaysTheRadioHoldsAPartialWrite
   radio::fail_open("/dev/ttyUSB0: No such file or directory");
   key(KEY_ENTER);  // Retry: the port does not open, the radio still holds what it took
   EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
-  // Both texts, the reason first, cut where the row ends.
-  EXPECT_EQ(text(2, 24, 78), ("/dev/ttyUSB0: No such file or directory. " + note).substr(0, 78)) << row(24);
+  EXPECT_EQ(text(2, 24, 78), "/dev/ttyUSB0: No such file or directory. The radio now holds a partial write. ")
+      << row(24);
   radio::fail_open("");
   radio::sim().silent_after = -1;
   key(KEY_ENTER);  // Retry: the whole write
@@ -415,6 +416,58 @@ TEST_F(Transfer, UnpluggedCableGivesCheckConnectionUntilCancelled) {
   key(key_for_char('c'));
   ASSERT_TRUE(finished());
   EXPECT_TRUE(edit_is(before));
+}
+
+// A cable pulled in the middle of a read or a write: the status row says so with the device's
+// name, and after a write that the radio holds a partial write; the retry finds the port gone, and
+// with the cable back the operation goes through.
+TEST_F(Transfer, APulledCableIsSaidOnTheStatusRowAndARetryGoesThroughOnceItIsBack) {
+  map_port(0, "/dev/ttyUSB0");
+  const struct {
+    const char* name;
+    bool write;
+    int64_t bytes;  // answer bytes before the pull: identify, then the answers to 40 blocks
+    const char* pulled;
+    const char* gone;
+    const char* done;
+  } cases[] = {
+      {"read", false, 9 + 13 * 40, "/dev/ttyUSB0: the cable was unplugged",
+       "/dev/ttyUSB0: No such file or directory", "Done reading the radio data."},
+      {"write", true, 9 + 40, "/dev/ttyUSB0: the cable was unplugged. The radio now holds a partial write.",
+       "/dev/ttyUSB0: No such file or directory. The radio now holds a partial write.",
+       "Done writing the PC data."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    radio::reset(SIM_VHF);
+    radio::enter_programming();
+    sim_demo_image(radio::sim().eeprom);
+    set_defaults(false);
+    if (c.write) edit_as_radio();
+    radio::sim().hang_up_after = c.bytes;
+    if (c.write)
+      start([] { write_to_radio(); });
+    else
+      start([] { read_from_radio(); });
+    key(KEY_ENTER);
+    ASSERT_TRUE(shows("Check connection. Retry or Cancel ?"));
+    EXPECT_EQ(text(2, 24, 78), std::string(c.pulled) + std::string(78 - std::strlen(c.pulled), ' '))
+        << row(24);
+    EXPECT_EQ(count(radio::transcript(), c.write ? "> 57" : "> 52"), 40);  // nothing after the pull
+    key(KEY_ENTER);  // Retry: the device went with the cable
+    ASSERT_TRUE(shows("Check connection. Retry or Cancel ?"));
+    EXPECT_EQ(text(2, 24, int(std::strlen(c.gone)) + 1), std::string(c.gone) + " ") << row(24);
+    radio::sim().hang_up_after = -1;  // plugged in again
+    key(KEY_ENTER);
+    EXPECT_TRUE(shows(c.done));
+    key(KEY_ENTER);
+    ASSERT_TRUE(finished());
+    if (c.write)
+      EXPECT_EQ(std::memcmp(radio::sim().eeprom, g.model.image, 0x3D8), 0);
+    else
+      EXPECT_TRUE(edit_is(radio::sim().eeprom));
+  }
+  map_port(0, "");
 }
 
 TEST_F(Transfer, ClearEepromErasesTheRadioAndNotTheProgramsData) {

@@ -26,6 +26,7 @@ struct Line {
   bool new_send;  // the next byte sent starts a new entry
   std::string fail;
   bool held;
+  bool gone;  // the open line was hung up: its cable was pulled
   int opens;
   uint32_t speed;
   std::string modem;
@@ -45,12 +46,16 @@ void note(char direction, uint8_t byte) {
 }
 
 // Answer bytes that have arrived by now reach the program's side, or are lost when no program
-// has the line open.
+// has the line open. A pulled cable hangs up the open line.
 void pump() {
   uint64_t now = virtual_us();
   int b;
   while ((b = sim_take(line.sim, now)) >= 0) {
     if (line.open) line.arrived.push_back(uint8_t(b));
+  }
+  if (line.open && sim_cable_pulled(line.sim)) {
+    line.gone = true;
+    line.arrived.clear();
   }
 }
 
@@ -121,9 +126,13 @@ int serial_open(int port) {
     std::snprintf(line.error, sizeof line.error, "%s", line.fail.c_str());
     return -1;
   }
-  (void)port;  // the radio answers on either port
+  if (sim_cable_pulled(line.sim)) {  // the device went with the cable
+    std::snprintf(line.error, sizeof line.error, "%s: No such file or directory", port_device(port));
+    return -1;
+  }
   pump();
   line.arrived.clear();  // what came while nobody listened is gone
+  line.gone = false;
   line.open = true;
   line.opens++;
   line.speed = 9600;
@@ -163,7 +172,8 @@ void serial_modem_lines(bool dtr, bool rts) {
 }
 
 int serial_write(const uint8_t* bytes, int count) {
-  if (!line.open) return -1;
+  pump();
+  if (!line.open || line.gone) return -1;
   if (line.held) return 0;
   if (line.new_send && count > 0 && line.on_send) line.on_send(bytes[0]);
   uint64_t now = virtual_us();
@@ -178,6 +188,7 @@ int serial_write(const uint8_t* bytes, int count) {
 int serial_read(uint8_t* bytes, int max) {
   if (!line.open) return 0;
   pump();
+  if (line.gone) return -1;
   int n = 0;
   while (n < max && !line.arrived.empty()) {
     bytes[n] = line.arrived.front();
@@ -194,6 +205,8 @@ void serial_discard_input() {
 }
 
 void serial_wait(uint32_t tick, bool for_write) {
+  pump();
+  if (line.gone) return;
   if (for_write) {
     if (line.held) wait_until_tick(tick);
     return;

@@ -2,6 +2,7 @@
 // The test mode as the user meets it, byte for byte against the simulated radio.
 #include <string>
 
+#include "host/serial.hpp"
 #include "link/test_requests.hpp"
 #include "screen/help_context.hpp"
 #include "testmode/fixture.hpp"
@@ -317,6 +318,19 @@ TEST_F(TestMode, LinkFailuresOnTheWayInOfferARetryWithAFreshLink) {
   EXPECT_TRUE(shows("Test Mode Channel & Signalling"));
   EXPECT_EQ(text(20, 12, 40), std::string(40, ' ')) << screen();  // nothing left of any wait box
   EXPECT_EQ(radio::opens(), 2);                                   // the first attempt found no port
+}
+
+// The cable pulled while the test mode runs: the question's status row says so.
+TEST_F(TestMode, APulledCableIsSaidOnTheStatusRow) {
+  map_port(0, "/dev/ttyUSB0");
+  open();
+  radio::sim().hang_up_after = radio::sim().answered;  // nothing more comes: the line hangs up
+  key(KEY_SPACE);
+  EXPECT_TRUE(shows("Check connection. Retry or Cancel ?"));
+  EXPECT_EQ(text(2, 24, 38), "/dev/ttyUSB0: the cable was unplugged ") << row(24);
+  key(key_for_char('c'));
+  ASSERT_TRUE(finished());
+  map_port(0, "");
 }
 
 // A Cancel with the transmitter on makes one more, silent, attempt to take it off.

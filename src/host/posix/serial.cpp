@@ -21,6 +21,7 @@
 static char ports[2][256];
 static volatile sig_atomic_t line = -1;  // read by serial_release_exclusive in a signal handler
 static bool modem_lines;
+static bool gone;  // the open line's device vanished: a hang-up, or an error of the device
 static char reason[320];
 static char fix[200];
 
@@ -189,6 +190,7 @@ int serial_open(int port) {
   tcflush(fd, TCIOFLUSH);
   int bits;
   modem_lines = ioctl(fd, TIOCMGET, &bits) == 0;  // a pseudo-terminal answers ENOTTY
+  gone = false;
   line = fd;
   return 0;
 }
@@ -219,17 +221,35 @@ void serial_modem_lines(bool dtr, bool rts) {
   if (off && modem_lines) ioctl(line, TIOCMBIC, &off);
 }
 
+// A device that vanished while open (a USB adapter unplugged, a pseudo-terminal whose other side
+// closed) is hung up: reads find nothing, writes and the modem-line calls fail with EIO, and poll
+// reports the hang-up. Every other error of an open line is its device failing all the same.
 int serial_write(const uint8_t* bytes, int count) {
-  if (line < 0) return -1;
+  if (line < 0 || gone) return -1;
   ssize_t n = write(line, bytes, size_t(count));
   if (n >= 0) return int(n);
-  return errno == EAGAIN || errno == EINTR ? 0 : -1;
+  if (errno == EAGAIN || errno == EINTR) return 0;
+  gone = true;
+  return -1;
 }
 
 int serial_read(uint8_t* bytes, int max) {
-  if (line < 0 || max <= 0) return 0;
+  if (line < 0) return 0;
+  if (gone) return -1;
+  if (max <= 0) return 0;
   ssize_t n = read(line, bytes, size_t(max));
-  return n > 0 ? int(n) : 0;
+  if (n > 0) return int(n);
+  if (n < 0 && errno != EAGAIN && errno != EINTR) {
+    gone = true;
+    return -1;
+  }
+  // Nothing to read, as on a line that hung up: the hang-up shows in poll.
+  pollfd p = {line, POLLIN, 0};
+  if (poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+    gone = true;
+    return -1;
+  }
+  return 0;
 }
 
 void serial_discard_input() {
@@ -240,6 +260,7 @@ void serial_wait(uint32_t tick, bool for_write) {
   for (;;) {
     uint32_t now = ticks();
     if (int32_t(tick - now) <= 0) return;
+    if (gone) return;
     if (line < 0) {
       wait_until_tick(tick);
       return;
@@ -251,7 +272,7 @@ void serial_wait(uint32_t tick, bool for_write) {
     int r = poll(&p, 1, ms);
     if (r < 0 && errno != EINTR) return;
     if (r > 0) {
-      if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) wait_until_tick(tick);  // the device is gone
+      if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) gone = true;
       return;
     }
   }
