@@ -1,0 +1,74 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows build (make windows): the program on the Win32 host layer and the console front
+# end, cross-compiled with MinGW-w64 (cmake/mingw-w64.cmake), its tests run under Wine, the zip
+# and the installer. Included by CMakeLists.txt in place of the Linux build.
+
+# toml++ and CLI11 are header-only: their headers, and nothing else of the build machine's
+# /usr/include, are on the include path.
+set(HEADER_ONLY_DIR ${CMAKE_BINARY_DIR}/header-only)
+file(MAKE_DIRECTORY ${HEADER_ONLY_DIR})
+foreach(dir toml++ CLI)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "/usr/include/${dir} is missing (scripts/setup installs it)")
+  endif()
+  file(CREATE_LINK /usr/include/${dir} ${HEADER_ONLY_DIR}/${dir} SYMBOLIC)
+endforeach()
+add_library(header_only INTERFACE)
+target_include_directories(header_only SYSTEM INTERFACE ${HEADER_ONLY_DIR})
+target_compile_definitions(header_only INTERFACE TOML_HEADER_ONLY=1)
+
+# Windows 10's console and API (WriteConsoleInputW, GetTickCount64, the Ctrl handler).
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+
+# The subsystems and the portable host pieces, as in the Linux build; then the Win32 calls and
+# the console front end.
+file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
+list(FILTER CORE_SOURCES EXCLUDE REGEX "/src/main\\.cpp$|/src/host/(term|posix|window|web|win32|wincon)/")
+add_library(vrc38t_core OBJECT ${CORE_SOURCES})
+target_include_directories(vrc38t_core PUBLIC src)
+target_compile_definitions(vrc38t_core PRIVATE
+  VRC38T_ACCESS_CODE="${VRC38T_ACCESS_CODE}" VRC38T_MAKER_WORD="${VRC38T_MAKER_WORD}"
+  VRC38T_VERSION="${PROJECT_VERSION}" VRC38T_DATA_FROM_BIN="${VRC38T_DATA_FROM_BIN}")
+target_link_libraries(vrc38t_core PUBLIC header_only)
+
+# The simulated radio's state machine: the demo radio runs it in the program's own process.
+add_library(ht880sim STATIC sim/radio_sim.cpp sim/demo_image.cpp)
+target_include_directories(ht880sim PUBLIC sim src)
+target_compile_definitions(ht880sim PRIVATE VRC38T_MAKER_WORD="${VRC38T_MAKER_WORD}")
+
+file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS src/host/win32/*.cpp)
+add_library(vrc38t_win32 OBJECT ${WIN32_SOURCES})
+target_include_directories(vrc38t_win32 PUBLIC src)
+target_link_libraries(vrc38t_win32 PUBLIC header_only ht880sim)
+file(GLOB WINCON_SOURCES CONFIGURE_DEPENDS src/host/wincon/*.cpp)
+add_library(vrc38t_wincon OBJECT ${WINCON_SOURCES})
+target_include_directories(vrc38t_wincon PUBLIC src)
+
+add_executable(vrc38t src/main.cpp)
+target_compile_definitions(vrc38t PRIVATE VRC38T_VERSION="${PROJECT_VERSION}"
+  VRC38T_DATA_FROM_BIN="${VRC38T_DATA_FROM_BIN}")
+target_link_libraries(vrc38t PRIVATE vrc38t_core vrc38t_win32 vrc38t_wincon ht880sim header_only
+  winspool setupapi advapi32)
+
+# The zip and the installer: the program with its data folder beside it, the licence and the
+# README. The installer is NSIS's 64-bit Unicode stub, the one that runs on 64-bit Windows alone.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+install(TARGETS vrc38t RUNTIME DESTINATION .)
+install(DIRECTORY data/ DESTINATION ${VRC38T_DATA_FROM_BIN})
+install(FILES COPYING README.md DESTINATION .)
+set(CPACK_GENERATOR ZIP NSIS64)
+set(CPACK_PACKAGE_NAME vrc38t)
+set(CPACK_PACKAGE_VENDOR "VRC-38T")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "programming tool for the HT-880V and HT-880U handheld radios")
+set(CPACK_PACKAGE_FILE_NAME vrc38t-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY VRC38T)
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/COPYING)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_DISPLAY_NAME "VRC-38T ${PROJECT_VERSION}")
+set(CPACK_NSIS_PACKAGE_NAME "VRC-38T")
+set(CPACK_NSIS_MODIFY_PATH ON)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_PACKAGE_EXECUTABLES vrc38t "VRC-38T")
+include(CPack)
