@@ -24,6 +24,9 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32
 # the console front end.
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER CORE_SOURCES EXCLUDE REGEX "/src/main\\.cpp$|/src/host/(term|posix|window|web|win32|wincon)/")
+set(FRONTEND_PARTS_SOURCES ${CMAKE_SOURCE_DIR}/src/host/cp437.cpp ${CMAKE_SOURCE_DIR}/src/host/key_queue.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/vga_palette.cpp)
+list(REMOVE_ITEM CORE_SOURCES ${FRONTEND_PARTS_SOURCES} ${CMAKE_SOURCE_DIR}/src/host/frontend.cpp)
 add_library(vrc38t_core OBJECT ${CORE_SOURCES})
 target_include_directories(vrc38t_core PUBLIC src)
 target_compile_definitions(vrc38t_core PRIVATE
@@ -36,13 +39,17 @@ add_library(ht880sim STATIC sim/radio_sim.cpp sim/demo_image.cpp)
 target_include_directories(ht880sim PUBLIC sim src)
 target_compile_definitions(ht880sim PRIVATE VRC38T_MAKER_WORD="${VRC38T_MAKER_WORD}")
 
+# The pieces every front end shares, as in the Linux build.
+add_library(vrc38t_frontparts STATIC ${FRONTEND_PARTS_SOURCES})
+target_include_directories(vrc38t_frontparts PUBLIC src)
+
 file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS src/host/win32/*.cpp)
 add_library(vrc38t_win32 OBJECT ${WIN32_SOURCES})
 target_include_directories(vrc38t_win32 PUBLIC src)
 target_link_libraries(vrc38t_win32 PUBLIC header_only ht880sim)
 file(GLOB WINCON_SOURCES CONFIGURE_DEPENDS src/host/wincon/*.cpp)
-add_library(vrc38t_wincon OBJECT ${WINCON_SOURCES})
-target_include_directories(vrc38t_wincon PUBLIC src)
+add_library(vrc38t_wincon OBJECT ${WINCON_SOURCES} src/host/frontend.cpp)
+target_link_libraries(vrc38t_wincon PUBLIC vrc38t_frontparts)
 
 add_executable(vrc38t src/main.cpp)
 target_compile_definitions(vrc38t PRIVATE VRC38T_VERSION="${PROJECT_VERSION}"

@@ -8,7 +8,7 @@
 
 #include "host/keyboard.hpp"
 #include "host/term/key_decoder.hpp"
-#include "host/term/key_queue.hpp"
+#include "host/key_queue.hpp"
 
 static KeyDecoder decoder;
 static KeyQueue queue;

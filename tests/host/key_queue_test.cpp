@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal backend's keyboard buffer: keys and shift changes reach a polling program in the
 // order the terminal sent them, even when they all came in one read.
-#include "host/term/key_queue.hpp"
+#include "host/key_queue.hpp"
 
 #include <gtest/gtest.h>
 

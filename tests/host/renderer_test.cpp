@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/term/cp437.hpp"
+#include "host/cp437.hpp"
 
 namespace {
 

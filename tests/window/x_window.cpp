@@ -23,7 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "host/term/cp437.hpp"
+#include "host/cp437.hpp"
 #include "host/window/raster.hpp"
 
 extern char** environ;

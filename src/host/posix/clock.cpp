@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "host/clock.hpp"
-#include "host/posix/posix.hpp"
+#include "host/frontend.hpp"
 
 static int64_t now_ns() {
   timespec t;

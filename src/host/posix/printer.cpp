@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/posix/posix.hpp"
+#include "host/frontend.hpp"
 #include "host/posix/print_queue.hpp"
 
 static std::string destination = "cups";

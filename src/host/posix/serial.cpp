@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "host/clock.hpp"
-#include "host/posix/posix.hpp"
+#include "host/frontend.hpp"
 
 static char ports[2][256];
 static volatile sig_atomic_t line = -1;  // read by serial_release_exclusive in a signal handler

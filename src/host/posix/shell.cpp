@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "host/shell.hpp"
-#include "host/posix/posix.hpp"
+#include "host/frontend.hpp"
 
 int run_shell() {
   const char* shell = getenv("SHELL");

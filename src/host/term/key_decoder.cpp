@@ -3,7 +3,7 @@
 #include "host/term/key_decoder.hpp"
 
 #include "host/keyboard.hpp"
-#include "host/term/cp437.hpp"
+#include "host/cp437.hpp"
 
 namespace {
 

@@ -8,17 +8,12 @@
 // protocol a terminal reports no modifier alone, so a plain F12 stands for a tap of Alt.
 #include <cstdint>
 
-enum KeyEventKind : uint8_t {
-  KEY_EVENT_KEY,          // value: the PC key
-  KEY_EVENT_SHIFT,        // value: the shift flags as they are now
-  KEY_EVENT_KITTY_REPLY,  // the terminal answered CSI ? u: it speaks the kitty protocol
-  KEY_EVENT_DA1_REPLY,    // the terminal answered CSI c (primary device attributes)
-};
+#include "host/key_queue.hpp"
 
-struct KeyEvent {
-  uint8_t kind;
-  uint16_t value;
-};
+// The decoder's events beside the keyboard's (KEY_EVENT_KEY, KEY_EVENT_SHIFT): the terminal's
+// answers, which are not for the keyboard buffer.
+constexpr uint8_t KEY_EVENT_KITTY_REPLY = 2;  // it answered CSI ? u: it speaks the kitty protocol
+constexpr uint8_t KEY_EVENT_DA1_REPLY = 3;    // it answered CSI c (primary device attributes)
 
 // A decoder may emit up to this many events per byte fed (and per timeout).
 constexpr int KEY_EVENTS_PER_BYTE = 2;

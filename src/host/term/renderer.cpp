@@ -4,12 +4,8 @@
 
 #include <cstring>
 
-#include "host/term/cp437.hpp"
-
-const uint32_t VGA_PALETTE[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
+#include "host/cp437.hpp"
+#include "host/vga_palette.hpp"
 
 namespace {
 

@@ -9,9 +9,6 @@
 
 #include "host/video.hpp"
 
-// The VGA palette as 0xRRGGBB (the terminal's true colour and palette, the window's pixels).
-extern const uint32_t VGA_PALETTE[16];
-
 enum RenderMode : uint8_t {
   RENDER_16,         // the 16 SGR colours (90-97 for the bright ones), given the VGA palette
   RENDER_TRUECOLOR,  // the VGA palette as 24-bit SGR

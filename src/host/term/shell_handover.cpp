@@ -3,7 +3,7 @@
 // words above the shell's prompt; afterwards our modes and a full repaint.
 #include <string>
 
-#include "host/term/cp437.hpp"
+#include "host/cp437.hpp"
 #include "host/term/tty.hpp"
 
 // The page's rows above the cursor, as plain text on the normal screen: the program's word to the

@@ -2,7 +2,7 @@
 #pragma once
 // The terminal backend of the host layer: opened by main before the program runs, closed on
 // every way out.
-#include "host/posix/posix.hpp"
+#include "host/frontend.hpp"
 
 struct TermOptions {
   bool mono;         // --mono, or the [display] setting

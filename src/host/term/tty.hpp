@@ -8,9 +8,9 @@
 #include <termios.h>
 
 #include "host/term/key_decoder.hpp"
-#include "host/term/key_queue.hpp"
+#include "host/key_queue.hpp"
 #include "host/term/renderer.hpp"
-#include "host/posix/posix.hpp"
+#include "host/frontend.hpp"
 #include "host/term/term.hpp"
 #include "host/video.hpp"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The time-of-day count and the local time, from the performance counter and the system time.
 #include "host/clock.hpp"
-#include "host/posix/posix.hpp"
+#include "host/frontend.hpp"
 #include "host/win32/win32.hpp"
 
 static int64_t counter_hz() {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/posix/posix.hpp"
+#include "host/frontend.hpp"
 #include "host/win32/win32.hpp"
 
 #include <winspool.h>

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "host/clock.hpp"
-#include "host/posix/posix.hpp"
+#include "host/frontend.hpp"
 #include "host/win32/demo.hpp"
 #include "host/win32/win32.hpp"
 

@@ -3,7 +3,7 @@
 // (%COMSPEC%, else cmd.exe), then takes it back.
 #include "host/shell.hpp"
 
-#include "host/posix/posix.hpp"
+#include "host/frontend.hpp"
 #include "host/win32/win32.hpp"
 
 int run_shell() {

@@ -12,8 +12,8 @@
 #include "host/equipment.hpp"
 #include "host/keyboard.hpp"
 #include "host/speaker.hpp"
-#include "host/term/cp437.hpp"
-#include "host/term/key_queue.hpp"
+#include "host/cp437.hpp"
+#include "host/key_queue.hpp"
 #include "host/video.hpp"
 #include "host/wincon/key_map.hpp"
 

@@ -2,7 +2,7 @@
 // The PC keys of the console's virtual key codes.
 #include "host/wincon/key_map.hpp"
 
-#include "host/term/cp437.hpp"
+#include "host/cp437.hpp"
 #include "host/keyboard.hpp"
 
 #include <windows.h>

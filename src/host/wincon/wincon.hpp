@@ -4,7 +4,7 @@
 // WriteConsoleOutputW, the keys read as the console's key events (real presses and releases of
 // Shift, Ctrl and Alt, as a PC keyboard gives them). Opened by main before the program runs,
 // closed on every way out.
-#include "host/posix/posix.hpp"
+#include "host/frontend.hpp"
 
 struct ConsoleOptions {
   bool mono;         // --mono, or the [display] setting

@@ -7,7 +7,7 @@
 #include <vector>
 #include <zlib.h>
 
-#include "host/term/cp437.hpp"
+#include "host/cp437.hpp"
 
 namespace {
 

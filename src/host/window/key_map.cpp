@@ -5,7 +5,7 @@
 #include <SDL_keyboard.h>
 
 #include "host/keyboard.hpp"
-#include "host/term/cp437.hpp"
+#include "host/cp437.hpp"
 
 namespace {
 

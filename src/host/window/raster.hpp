@@ -6,7 +6,7 @@
 // cells that changed.
 #include <cstdint>
 
-#include "host/term/renderer.hpp"  // VGA_PALETTE
+#include "host/vga_palette.hpp"
 #include "host/video.hpp"
 #include "host/window/font.hpp"
 

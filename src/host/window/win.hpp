@@ -5,8 +5,8 @@
 #include <SDL.h>
 #include <cstdint>
 
-#include "host/posix/posix.hpp"
-#include "host/term/key_queue.hpp"
+#include "host/frontend.hpp"
+#include "host/key_queue.hpp"
 #include "host/video.hpp"
 #include "host/window/font.hpp"
 #include "host/window/key_map.hpp"

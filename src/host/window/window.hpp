@@ -5,7 +5,7 @@
 // audio device. Opened by main instead of the terminal when the window is asked for.
 #include <string>
 
-#include "host/posix/posix.hpp"
+#include "host/frontend.hpp"
 
 struct WindowOptions {
   bool mono;         // --mono, or the [display] setting: the monochrome adapter's looks

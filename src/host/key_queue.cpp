@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The keyboard buffer of the terminal backend.
-#include "host/term/key_queue.hpp"
+// The keyboard buffer of the front ends.
+#include "host/key_queue.hpp"
 
 static void show_next_change(KeyQueue* q) {
   q->shown = q->changes[q->change_head];

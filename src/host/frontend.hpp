@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the POSIX parts of the host layer (clock, serial port, shell, printer) share with the front
-// end that draws the page: the monotonic clock, the front end's hooks, and the table through which
-// the host calls of the front end reach the one chosen. The POSIX parts never draw; while they
-// wait they let the front end show what changed, and around the shell they let it hand its
-// terminal over and take it back.
+// What the system's parts of the host layer (clock, serial port, shell, printer) share with the
+// front end that draws the page: the monotonic clock, the front end's hooks, and the table
+// through which the host calls of the front end reach the one chosen. The system's parts never
+// draw; while they wait they let the front end show what changed, and around the shell they let
+// it hand its terminal over and take it back.
 #include <cstdint>
 
+// Milliseconds of a monotonic clock, for the front ends' own waits (the system's clock.cpp).
 int64_t monotonic_ms();
 
 struct FrontendHooks {
@@ -28,9 +29,10 @@ inline void frontend_show_page() {
 }
 
 // The host calls a front end answers (host/video.hpp, keyboard.hpp, speaker.hpp, equipment.hpp,
-// console.hpp). The program is linked with both front ends; main points this table at the
-// terminal's (term_calls) or the window's (window_calls) before the program runs, and each
-// host call goes through it.
+// console.hpp). The program is linked with its front ends; main points this table at the one
+// chosen (the terminal's term_calls, the window's window_calls) before the program runs, and
+// each host call goes through it (frontend.cpp). The headless test host answers the calls
+// itself.
 struct FrontendCalls {
   uint8_t* (*video_page)();
   void (*present)();

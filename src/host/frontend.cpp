@@ -3,7 +3,7 @@
 #include "host/console.hpp"
 #include "host/equipment.hpp"
 #include "host/keyboard.hpp"
-#include "host/posix/posix.hpp"
+#include "host/frontend.hpp"
 #include "host/speaker.hpp"
 #include "host/video.hpp"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The PC character set, byte by byte.
-#include "host/term/cp437.hpp"
+#include "host/cp437.hpp"
 
 // A row for each 16 bytes.
 // clang-format off

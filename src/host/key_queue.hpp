@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The keyboard buffer of the terminal backend: decoded keys and shift-flag changes, handed to
-// the program in the order they came. Pure: the backend feeds it and asks it.
+// The keyboard buffer every front end keeps: its keys and shift-flag changes, handed to the
+// program in the order they came. Pure: the front end feeds it and asks it.
 //
 // A terminal may deliver a whole tap of Alt (press and release) in one read, while the program
 // polls the shift flags as a PC program polls the BIOS. So the flags the program sees advance by
@@ -11,7 +11,16 @@
 // once all the same.
 #include <cstdint>
 
-#include "host/term/key_decoder.hpp"
+// What a front end's keyboard gives: a key, or a change of the shift flags.
+enum KeyEventKind : uint8_t {
+  KEY_EVENT_KEY,    // value: the PC key
+  KEY_EVENT_SHIFT,  // value: the shift flags as they are now
+};
+
+struct KeyEvent {
+  uint8_t kind;
+  uint16_t value;
+};
 
 constexpr int KEY_QUEUE_KEYS = 64;
 constexpr int KEY_QUEUE_CHANGES = 32;
