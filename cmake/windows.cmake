@@ -79,3 +79,27 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_PACKAGE_EXECUTABLES vrc38t "VRC-38T")
 include(CPack)
+
+# Tests: the unit and headless tests, cross-built with GoogleTest from Debian's sources and run
+# under Wine (make test-windows), inside the cover of the serial ports (scripts/wine-cover),
+# which scripts/wine-run checks before each run. Left out: what stands on the POSIX host or on
+# Linux itself (the terminal's pieces and libvterm, CUPS, pseudo-terminals, the window, the POSIX
+# file calls); the end-to-end tests run the real vrc38t.exe from Linux (tests/wine).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+enable_testing()
+include(GoogleTest)
+file(GLOB SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
+add_library(vrc38t_headless OBJECT ${SUPPORT_SOURCES})
+target_include_directories(vrc38t_headless PUBLIC src tests sim)
+target_link_libraries(vrc38t_headless PUBLIC gtest header_only)
+set(WINDOWS_TEST_DIRS app cli core editors files harness help link menus model print screen setup testmode)
+foreach(name ${WINDOWS_TEST_DIRS})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
+  add_executable(test_${name} ${sources})
+  target_link_libraries(test_${name} PRIVATE vrc38t_core vrc38t_headless ht880sim gtest_main)
+  target_compile_definitions(test_${name} PRIVATE VRC38T_ACCESS_CODE="${VRC38T_ACCESS_CODE}")
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+endforeach()

@@ -16,9 +16,20 @@
 #include "host/options.hpp"
 #include "host/printer.hpp"
 #include "host/serial.hpp"
+#include "link/trace.hpp"
+#ifdef _WIN32
+// Windows: the console front end, and the demo radio in this process.
+#include "host/win32/demo.hpp"
+#include "host/wincon/wincon.hpp"
+using TermOptions = ConsoleOptions;
+static const FrontendCalls& term_calls = console_calls;
+static void term_describe(const TermOptions& term) { console_describe(term); }
+static int term_open(const TermOptions& term) { return console_open(term); }
+static void term_close() { console_close(); }
+#else
 #include "host/posix/demo.hpp"
 #include "host/term/term.hpp"
-#include "link/trace.hpp"
+#endif
 #if VRC38T_WINDOW
 #include "host/window/window.hpp"
 constexpr bool HAS_WINDOW = true;
@@ -107,8 +118,12 @@ int main(int argc, char** argv) {
                    program_dir().c_str(), VRC38T_DATA_FROM_BIN);
       return 1;
     }
+#ifdef _WIN32
+    if (demo_start((data + "/demo.eep").c_str(), cfg.com[0], error) != 0) {
+#else
     std::string sim = program_dir() + "/ht880-sim";
     if (demo_start(sim.c_str(), (data + "/demo.eep").c_str(), cfg.com[0], error) != 0) {
+#endif
       std::fprintf(stderr, "vrc38t: --demo: %s\n", error.c_str());
       return 1;
     }

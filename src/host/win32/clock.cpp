@@ -4,6 +4,11 @@
 #include "host/frontend.hpp"
 #include "host/win32/win32.hpp"
 
+// Windows 10 1803 and later; MinGW's headers do not name it yet.
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
 static int64_t counter_hz() {
   LARGE_INTEGER f;
   QueryPerformanceFrequency(&f);
@@ -40,6 +45,7 @@ uint32_t ticks() {
 void sleep_until_us(uint64_t us) {
   static HANDLE timer =
       CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+  if (!timer) timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);  // an older Windows
   for (;;) {
     int64_t left = int64_t(us) * 1000 - elapsed_ns();
     if (left <= 0) return;
