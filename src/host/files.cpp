@@ -1,29 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// DOS-style files on drives mapped to host directories: path resolution, the critical-error
-// code, handles, atomic replacement and directory search.
+// DOS-style files on drives mapped to host directories: the drive map, path resolution without
+// regard to case, 8.3 names and wildcards, the critical-error code and the handle table, on the
+// system's file calls (host/file_system.hpp).
 #include "host/files.hpp"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "host/file_system.hpp"
 
 namespace {
 
 constexpr int HANDLE_COUNT = 16;
 
 struct OpenFile {
-  int fd;  // -1 when the handle is free
+  int fd;  // the system's descriptor; -1 when the handle is free
   bool writing;
 };
 
@@ -34,7 +29,6 @@ int injected;
 OpenFile handles[HANDLE_COUNT] = {
     {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false},
     {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}};
-unsigned temp_serial;
 
 // The host directory of a drive letter, either case; nullptr for a character that is no letter.
 std::string* drive_slot(char letter) {
@@ -45,53 +39,12 @@ void set_critical(int code) {
   if (crit == 0) crit = code;
 }
 
-// Turns an errno into the critical-error code DOS would have raised for it. Errors DOS reports
-// as plain failures (not found, access denied on reading, disk full) raise none.
-void record(int err, bool writing) {
-  switch (err) {
-    case 0:
-    case ENOENT:
-    case ENOTDIR:
-    case EEXIST:
-    case EISDIR:
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EMFILE:
-    case ENFILE:
-    case EBADF:
-    case ELOOP:
-    case ENOSPC:
-    case EDQUOT:
-    case ENOTEMPTY: return;
-    case EROFS: set_critical(1); return;
-    case EACCES:
-    case EPERM:
-      if (writing) set_critical(1);
-      return;
-    case ENOMEDIUM:
-    case ENODEV:
-    case ENXIO: set_critical(2); return;
-    default: set_critical(3);
-  }
-}
+// Records the critical error a failure raises, if any.
+void record(int err, bool writing) { set_critical(fs_critical_code(err, writing)); }
 
-// Takes the pending injected failure, if any: sets errno to it and returns true.
-bool take_injected() {
-  if (injected == 0) return false;
-  errno = injected;
-  injected = 0;
-  return true;
-}
+bool is_dir(const std::string& path) { return fs_kind(path.c_str()) == FS_DIR; }
 
-bool is_dir(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool is_file(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool is_file(const std::string& path) { return fs_kind(path.c_str()) == FS_FILE; }
 
 bool dos_name_char(unsigned char c) {
   return std::isalnum(c) || (c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr);
@@ -138,25 +91,32 @@ bool drive_base(const char* dos, std::string& base, const char** rest) {
   return true;
 }
 
+// Whether two names are the same but for the case of their letters.
+bool same_name(const char* a, const char* b) {
+  for (; *a && *b; a++, b++) {
+    if (std::toupper(uint8_t(*a)) != std::toupper(uint8_t(*b))) return false;
+  }
+  return *a == *b;
+}
+
 // The entry of dir whose name matches name case-insensitively: the exact name when it is there,
 // else the first match the directory gives.
 bool find_entry(const std::string& dir, const std::string& name, std::string& found) {
-  struct stat st;
-  if (lstat((dir + "/" + name).c_str(), &st) == 0) {
+  if (fs_name_taken((dir + "/" + name).c_str())) {
     found = name;
     return true;
   }
-  DIR* d = opendir(dir.c_str());
-  if (!d) return false;
+  HostDir d;
+  if (host_open_dir(&d, dir.c_str()) != 0) return false;
   bool hit = false;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) == 0) {
-      found = e->d_name;
+  while (const char* entry = host_read_dir(&d)) {
+    if (same_name(entry, name.c_str())) {
+      found = entry;
       hit = true;
       break;
     }
   }
-  closedir(d);
+  host_close_dir(&d);
   if (!hit) errno = ENOENT;
   return hit;
 }
@@ -216,69 +176,9 @@ bool resolve_for_create(const char* dos, std::string& host) {
   return true;
 }
 
-// The real path of an existing host path; "" when it has none (missing, a loop).
-std::string real_path(const std::string& path) {
-  char* r = realpath(path.c_str(), nullptr);
-  if (!r) return "";
-  std::string s = r;
-  std::free(r);
-  return s;
-}
-
-// Whether the real path lies in the directory root (a real path).
-bool beneath(const std::string& real, const std::string& root) {
-  if (root == "/") return true;
-  return real.size() > root.size() && real.compare(0, root.size(), root) == 0 && real[root.size()] == '/';
-}
-
-// Whether the real path lies outside the directory of the drive the DOS path names (reached
-// through a link); a path without a drive has none to leave.
-bool leaves_drive(const char* dos, const std::string& real) {
-  const char* drive = std::isalpha(uint8_t(dos[0])) && dos[1] == ':' ? drive_dir(dos[0]) : nullptr;
-  return drive && !beneath(real, real_path(drive));
-}
-
-// A plain file the user may write: read-only (no write permission bit, as DOS marks a file
-// read-only, which binds root as well) or not ours to write is not.
-bool writable(const std::string& path, const struct stat& st) {
-  return (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
-constexpr int TARGET_NEW = 0, TARGET_FILE = 1;
-
-// Where a write to a DOS path goes: an existing plain file, through a symbolic link the file it
-// names (TARGET_FILE, its status in st), or a new name in an existing directory (TARGET_NEW).
-// Anything else is a file that cannot be created: a name that is, or links to, a directory, a
-// device, a FIFO or nothing; or one on a drive whose real path leaves the drive's directory
-// through a link. Returns -1 then, with errno set (EINVAL: no critical error to record).
-int write_target(const char* dos, std::string& host, struct stat& st) {
-  if (!resolve_for_create(dos, host)) return -1;
-  struct stat link;
-  bool exists = lstat(host.c_str(), &link) == 0;
-  std::string real;
-  if (exists && S_ISLNK(link.st_mode)) {
-    real = real_path(host);
-    if (real.empty() || stat(real.c_str(), &st) != 0) {  // a link to nothing, or a loop
-      errno = EINVAL;
-      return -1;
-    }
-  } else {
-    size_t slash = host.rfind('/');  // a resolved path always has its directory
-    std::string dir = real_path(host.substr(0, slash));
-    if (dir.empty()) return -1;
-    real = (dir == "/" ? "" : dir) + host.substr(slash);
-    if (exists) st = link;
-  }
-  if (exists && !S_ISREG(st.st_mode)) {
-    errno = EINVAL;
-    return -1;
-  }
-  if (leaves_drive(dos, real)) {
-    errno = EINVAL;
-    return -1;
-  }
-  host = real;
-  return exists ? TARGET_FILE : TARGET_NEW;
+// The host directory of the drive a DOS path names; nullptr for a path without a drive.
+const char* drive_root(const char* dos) {
+  return std::isalpha(uint8_t(dos[0])) && dos[1] == ':' ? drive_dir(dos[0]) : nullptr;
 }
 
 OpenFile* handle_of(int handle) {
@@ -293,92 +193,9 @@ int new_handle(int fd, bool writing) {
       return i;
     }
   }
-  close(fd);
+  fs_close(fd);
   errno = EMFILE;
   return -1;
-}
-
-bool write_all(int fd, const void* data, int count) {
-  const char* p = static_cast<const char*>(data);
-  while (count > 0) {
-    ssize_t n = write(fd, p, size_t(count));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    count -= int(n);
-  }
-  return true;
-}
-
-// Temporary files of a replace: hidden names, never 8.3 names, so no listing shows them.
-constexpr char TEMP_PREFIX[] = ".vrc38t-";
-
-// Removes the temporary files in dir that a process which has ended left there (killed between
-// writing and renaming one).
-void remove_stale_temp_files(const std::string& dir) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;
-  while (dirent* e = readdir(d)) {
-    if (std::strncmp(e->d_name, TEMP_PREFIX, sizeof TEMP_PREFIX - 1) != 0) continue;
-    const char* rest = e->d_name + sizeof TEMP_PREFIX - 1;
-    if (std::strncmp(rest, "new-", 4) == 0) rest += 4;  // of a new file made whole
-    int pid = 0, end = 0;
-    unsigned serial;
-    if (std::sscanf(rest, "%d-%u.tmp%n", &pid, &serial, &end) != 2 || rest[end] != 0 || pid <= 0 ||
-        pid == getpid())
-      continue;
-    if (kill(pid, 0) != 0 && errno == ESRCH) unlinkat(dirfd(d), e->d_name, 0);
-  }
-  closedir(d);
-}
-
-// Replaces the file at a host path whole: a temporary file in the same directory, flushed, renamed
-// over the old one, with its mode. 0, or the errno of the failure (the old file stays, the
-// temporary one goes): EINVAL for a name that is, or links to, anything but a plain file, EACCES
-// for a file that may not be written.
-int replace_file(std::string host, const void* data, int count) {
-  // A link is followed, as reading follows it: the file it names is replaced and the link stays.
-  struct stat link;
-  if (lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    host = real_path(host);
-    if (host.empty()) return EINVAL;  // a link to nothing, or a loop
-  }
-  std::string dir = host.substr(0, host.rfind('/'));
-  if (dir.empty()) dir = "/";
-  struct stat old;
-  bool had_old = stat(host.c_str(), &old) == 0;
-  if (had_old && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
-  if (had_old && !writable(host, old)) return EACCES;
-  remove_stale_temp_files(dir);
-  std::string temp;
-  int fd = -1;
-  for (int tries = 0; fd < 0 && tries < 100; tries++) {
-    char name[48];
-    std::snprintf(name, sizeof name, "/%s%d-%u.tmp", TEMP_PREFIX, int(getpid()), temp_serial++);
-    temp = (dir == "/" ? "" : dir) + name;
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  int err = 0;
-  if (fd < 0) {
-    err = errno;
-  } else {
-    if (had_old) fchmod(fd, old.st_mode & 07777);
-    if (take_injected() || !write_all(fd, data, count) || fsync(fd) != 0) err = errno;
-    if (close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-    if (err == 0 && rename(temp.c_str(), host.c_str()) != 0) err = errno;
-    if (err != 0) unlink(temp.c_str());
-  }
-  if (err != 0) return err;
-  // Make the rename itself durable.
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return 0;
 }
 
 // The file name part of a pattern or name as the 11 characters of a DOS directory entry:
@@ -416,6 +233,13 @@ bool matches(const char* pattern, const char* name) {
 
 }  // namespace
 
+bool take_injected_error() {
+  if (injected == 0) return false;
+  errno = injected;
+  injected = 0;
+  return true;
+}
+
 int critical_error() { return crit; }
 void clear_critical_error() { crit = 0; }
 
@@ -442,7 +266,7 @@ void reset_files() {
   for (std::string& d : drives) d.clear();
   current_dir.clear();
   for (OpenFile& h : handles) {
-    if (h.fd >= 0) close(h.fd);
+    if (h.fd >= 0) fs_close(h.fd);
     h = {-1, false};
   }
   crit = 0;
@@ -451,39 +275,23 @@ void reset_files() {
 
 void inject_file_error(int err) { injected = err; }
 
-// Opens a plain file without waiting for a FIFO's other end or a device; anything else found
-// there (swapped in after the path was looked at) is closed again.
-static int open_plain(const std::string& host, int flags) {
-  int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
 int dos_open(const char* path, int mode) {
   std::string host;
-  struct stat st;
   if (mode == DOS_WRITE) {
-    if (take_injected()) {
+    if (take_injected_error()) {
       record(errno, true);
       return -1;
     }
-    int target = write_target(path, host, st);
+    int target = resolve_for_create(path, host) ? fs_write_target(host, drive_root(path)) : -1;
     if (target < 0) {
       record(errno, true);
       return -1;
     }
-    if (target == TARGET_FILE && !writable(host, st)) {
+    if (target == FS_TARGET_READ_ONLY) {
       errno = EACCES;
       return -1;
     }
-    int fd = open_plain(host, O_WRONLY | O_CREAT | O_TRUNC);
+    int fd = fs_open(host.c_str(), true);
     if (fd < 0) {
       record(errno, true);
       return -1;
@@ -492,11 +300,12 @@ int dos_open(const char* path, int mode) {
   }
   if (resolve(path, host) != 0) return -1;
   // Only a plain file is opened: a FIFO or a device would wait for ever, or never end.
-  if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  int kind = fs_kind(host.c_str());
+  if (kind != FS_MISSING && kind != FS_FILE) {
     errno = EINVAL;
     return -1;
   }
-  int fd = open_plain(host, O_RDONLY);
+  int fd = fs_open(host.c_str(), false);
   if (fd < 0) {
     record(errno, false);
     return -1;
@@ -507,25 +316,15 @@ int dos_open(const char* path, int mode) {
 int dos_read(int handle, void* buf, int count) {
   OpenFile* f = handle_of(handle);
   if (!f || count < 0) return -1;
-  int got = 0;
-  char* p = static_cast<char*>(buf);
-  while (got < count) {
-    ssize_t n = read(f->fd, p + got, size_t(count - got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      record(errno, false);
-      return -1;
-    }
-    if (n == 0) break;
-    got += int(n);
-  }
+  int got = fs_read(f->fd, buf, count);
+  if (got < 0) record(errno, false);
   return got;
 }
 
 int dos_write(int handle, const void* buf, int count) {
   OpenFile* f = handle_of(handle);
   if (!f || !f->writing || count < 0) return -1;
-  if (take_injected() || !write_all(f->fd, buf, count)) {
+  if (take_injected_error() || !fs_write(f->fd, buf, count)) {
     record(errno, true);
     return -1;
   }
@@ -536,11 +335,11 @@ int dos_close(int handle) {
   OpenFile* f = handle_of(handle);
   if (!f) return -1;
   bool ok = true;
-  if (f->writing && fsync(f->fd) != 0 && errno != EINVAL) {
+  if (f->writing && fs_sync(f->fd) != 0) {
     record(errno, true);
     ok = false;
   }
-  if (close(f->fd) != 0 && errno != EINTR) {
+  if (fs_close(f->fd) != 0) {
     record(errno, f->writing);
     ok = false;
   }
@@ -550,23 +349,21 @@ int dos_close(int handle) {
 
 int dos_delete(const char* path) {
   std::string host;
-  if (take_injected()) {
+  if (take_injected_error()) {
     record(errno, true);
     return -1;
   }
   if (resolve(path, host) != 0) return -1;
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fs_kind(host.c_str()) != FS_FILE) {
     errno = EISDIR;
     return -1;
   }
   // A read-only file is not deleted, and neither is one reached through a link out of the drive.
-  std::string dir = real_path(host.substr(0, host.rfind('/')));
-  if (!writable(host, st) || leaves_drive(path, dir + "/")) {
+  if (!fs_deletable(host.c_str(), drive_root(path))) {
     errno = EACCES;
     return -1;
   }
-  if (unlink(host.c_str()) != 0) {
+  if (fs_delete(host.c_str()) != 0) {
     record(errno, true);
     return -1;
   }
@@ -585,87 +382,18 @@ bool dos_dir_exists(const char* dir) {
 
 int dos_replace(const char* path, const void* data, int count) {
   std::string host;
-  struct stat old;
-  int target = write_target(path, host, old);
+  int target = resolve_for_create(path, host) ? fs_write_target(host, drive_root(path)) : -1;
   if (target < 0) {
     record(errno, true);
     return -1;
   }
   // The owner's permissions stand: a file that may not be written is not replaced either.
-  if (target == TARGET_FILE && !writable(host, old)) return DOS_READ_ONLY;
-  int err = replace_file(host, data, count);
+  if (target == FS_TARGET_READ_ONLY) return DOS_READ_ONLY;
+  int err = fs_replace(host, data, count);
   if (err == 0) return 0;
   record(err, true);
   errno = err;
-  return err == ENOSPC || err == EDQUOT ? DOS_DISK_FULL : -1;
-}
-
-// A host path with a directory part, so that a temporary file can go beside it.
-static std::string with_dir(const char* path) {
-  return std::strchr(path, '/') ? path : std::string("./") + path;
-}
-
-int host_replace_file(const char* path, const void* data, int count) {
-  int err = is_dir(path) ? EISDIR : replace_file(with_dir(path), data, count);
-  errno = err;
-  return err == 0 ? 0 : -1;
-}
-
-int host_create_file(const char* path, const void* data, int count) {
-  std::string host = with_dir(path);
-  std::string dir = host.substr(0, host.rfind('/') + 1);
-  remove_stale_temp_files(dir);
-  char name[48];
-  std::snprintf(name, sizeof name, "%snew-%d-%u.tmp", TEMP_PREFIX, int(getpid()), temp_serial++);
-  std::string temp = dir + name;
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
-  int err = 0;
-  if (take_injected() || !write_all(fd, data, count) || fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-  // link() never replaces: a name another process took meanwhile gives EEXIST.
-  if (err == 0 && link(temp.c_str(), path) != 0) err = errno;
-  unlink(temp.c_str());
-  errno = err;
-  return err == 0 ? 0 : -1;
-}
-
-int host_make_dir(const char* path) {
-  if (mkdir(path, 0777) == 0 || (errno == EEXIST && is_dir(path))) return 0;
-  return -1;
-}
-
-int host_read_file(const char* path, void* buf, int max) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  int got = 0;
-  while (got < max) {
-    ssize_t n = read(fd, static_cast<char*>(buf) + got, size_t(max - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      close(fd);
-      errno = err;
-      return -1;
-    }
-    if (n == 0) break;
-    got += int(n);
-  }
-  close(fd);
-  return got;
-}
-
-std::FILE* host_open_append(const char* path) {
-  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  int flags = fcntl(fd, F_GETFL);
-  std::FILE* file = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : fdopen(fd, "a");
-  if (!file) {
-    int err = errno;
-    close(fd);
-    errno = err;
-  }
-  return file;
+  return disk_full_error(err) ? DOS_DISK_FULL : -1;
 }
 
 int dos_host_path(const char* dos, char* out, size_t size) {
@@ -680,38 +408,34 @@ int64_t dos_free_space(const char* path) {
   const char* rest;
   if (!drive_base(path, base, &rest)) return -1;
   if (injected == ENOSPC) return 0;
-  struct statvfs vfs;
-  if (statvfs(base.c_str(), &vfs) != 0) {
-    record(errno, false);
-    return -1;
-  }
-  return int64_t(vfs.f_bavail) * int64_t(vfs.f_frsize);
+  int64_t free = fs_free_space(base.c_str());
+  if (free < 0) record(errno, false);
+  return free;
 }
 
 int dos_find(const char* dir, const char* pattern, void (*fn)(const char* name, void* ctx), void* ctx) {
   std::string host;
   if (resolve(dir, host) != 0 || !is_dir(host)) return -1;
-  DIR* d = opendir(host.c_str());
-  if (!d) {
+  HostDir d;
+  if (host_open_dir(&d, host.c_str()) != 0) {
     record(errno, false);
     return -1;
   }
   std::vector<std::string> listed;
   for (;;) {
-    errno = 0;
-    dirent* e = readdir(d);
-    if (!e) {
+    const char* entry = host_read_dir(&d);
+    if (!entry) {
       if (errno != 0) record(errno, false);
       break;
     }
-    if (!valid_8_3(e->d_name) || !matches(pattern, e->d_name)) continue;
-    std::string name = upper(e->d_name);
+    if (!valid_8_3(entry) || !matches(pattern, entry)) continue;
+    std::string name = upper(entry);
     bool seen = false;
     for (const std::string& s : listed) seen = seen || s == name;
-    if (seen || !is_file(host + "/" + e->d_name)) continue;
+    if (seen || !is_file(host + "/" + entry)) continue;
     listed.push_back(name);
     fn(name.c_str(), ctx);
   }
-  closedir(d);
+  host_close_dir(&d);
   return int(listed.size());
 }

@@ -81,6 +81,21 @@ int64_t dos_free_space(const char* path);
 int dos_find(const char* dir, const char* pattern, void (*fn)(const char* name, void* ctx), void* ctx);
 bool dos_dir_exists(const char* dir);
 
+// The names in a directory at a host path, one at a time, in the order the directory gives them
+// ("." and ".." may be among them).
+struct HostDir {
+  void* handle;
+};
+int host_open_dir(HostDir* d, const char* path);  // 0, or -1 with errno set
+// The next name, kept until the next call; nullptr at the end (errno 0) or on an error (errno set).
+const char* host_read_dir(HostDir* d);
+void host_close_dir(HostDir* d);
+
+// What a failure of the host-path calls above (their errno) means to the program: the disk (or
+// the user's share of it) is full; the file or the medium may not be written.
+bool disk_full_error(int err);
+bool write_protect_error(int err);
+
 // For tests: the next call that writes (dos_open for writing, dos_write, dos_replace,
 // dos_delete) fails with this errno, as the disk would make it fail. While ENOSPC is pending,
 // dos_free_space reports 0. 0 cancels.
