@@ -32,7 +32,14 @@ target_include_directories(vrc38t_core PUBLIC src)
 target_compile_definitions(vrc38t_core PRIVATE
   VRC38T_ACCESS_CODE="${VRC38T_ACCESS_CODE}" VRC38T_MAKER_WORD="${VRC38T_MAKER_WORD}"
   VRC38T_VERSION="${PROJECT_VERSION}" VRC38T_DATA_FROM_BIN="${VRC38T_DATA_FROM_BIN}")
-target_link_libraries(vrc38t_core PUBLIC header_only)
+target_link_libraries(vrc38t_core PUBLIC header_only vrc38t_system)
+
+# The system's file calls under the DOS files, and the text conversions they use: the program and
+# the tests link them.
+set(SYSTEM_SOURCES ${CMAKE_SOURCE_DIR}/src/host/win32/files.cpp ${CMAKE_SOURCE_DIR}/src/host/win32/win32.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/win32/places.cpp)
+add_library(vrc38t_system STATIC ${SYSTEM_SOURCES})
+target_include_directories(vrc38t_system PUBLIC src)
 
 # The simulated radio's state machine: the demo radio runs it in the program's own process.
 add_library(ht880sim STATIC sim/radio_sim.cpp sim/demo_image.cpp)
@@ -44,6 +51,7 @@ add_library(vrc38t_frontparts STATIC ${FRONTEND_PARTS_SOURCES})
 target_include_directories(vrc38t_frontparts PUBLIC src)
 
 file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS src/host/win32/*.cpp)
+list(REMOVE_ITEM WIN32_SOURCES ${SYSTEM_SOURCES})
 add_library(vrc38t_win32 OBJECT ${WIN32_SOURCES})
 target_include_directories(vrc38t_win32 PUBLIC src)
 target_link_libraries(vrc38t_win32 PUBLIC header_only ht880sim)
@@ -103,3 +111,8 @@ foreach(name ${WINDOWS_TEST_DIRS})
   target_compile_definitions(test_${name} PRIVATE VRC38T_ACCESS_CODE="${VRC38T_ACCESS_CODE}")
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
 endforeach()
+
+# The end-to-end tests' helper: the program in a console whose key events a test writes (the Alt
+# tap no terminal can type).
+add_executable(console-keys tests/e2e/wine/console_keys.cpp)
+target_link_options(console-keys PRIVATE -municode)

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Windows build end to end: vrc38t.exe under Wine in a pseudo-terminal, which Wine's console
+// draws into and reads its keys from, against ht880-sim on a pseudo-terminal that COM1 is mapped
+// to. Only inside scripts/wine-cover (make test-windows): each test first checks that the real
+// serial ports are covered and that COM1 is the cover's link, and fails if not.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <glob.h>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/pty_terminal.hpp"
+#include "e2e/simulated_radio.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// A host path as a Windows program names it (Wine's drive Z: is the root).
+std::string windows_path(const std::string& path) {
+  std::string w = "Z:" + path;
+  for (char& c : w)
+    if (c == '/') c = '\\';
+  return w;
+}
+
+// One cell as the test compares it: the character, and the colours as palette numbers (the
+// terminal's defaults as the PC's light gray on black).
+struct Cell {
+  uint32_t ch;
+  int fg, bg;
+  bool operator==(const Cell&) const = default;
+};
+
+int colour_index(const VTermColor& c, bool fg) {
+  if (fg && VTERM_COLOR_IS_DEFAULT_FG(&c)) return 7;
+  if (!fg && VTERM_COLOR_IS_DEFAULT_BG(&c)) return 0;
+  if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+  return 0x1000000 | c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue;
+}
+
+// Rows 0..22 and 24 (the clock's row moves on by itself), cell by cell.
+std::vector<Cell> snapshot(e2e::Terminal& t) {
+  t.row(0);  // takes what the program has written
+  std::vector<Cell> cells;
+  for (int y = 0; y < 25; y++) {
+    if (y == 23) continue;
+    for (int x = 0; x < 80; x++) {
+      VTermScreenCell c = t.cell(x, y);
+      cells.push_back(Cell{c.chars[0] ? c.chars[0] : ' ', colour_index(c.fg, true), colour_index(c.bg, false)});
+    }
+  }
+  return cells;
+}
+
+// The first cell where two snapshots differ, for the message.
+std::string first_difference(const std::vector<Cell>& a, const std::vector<Cell>& b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); i++) {
+    if (a[i] == b[i]) continue;
+    int y = int(i / 80), x = int(i % 80);
+    char text[160];
+    std::snprintf(text, sizeof text, "row %d column %d: U+%04X fg %d bg %d, not U+%04X fg %d bg %d",
+                  y < 23 ? y : y + 1, x, unsigned(b[i].ch), b[i].fg, b[i].bg, unsigned(a[i].ch), a[i].fg, a[i].bg);
+    return text;
+  }
+  return a.size() == b.size() ? "" : "a different size";
+}
+
+bool holds(const std::vector<Cell>& cells, uint32_t ch) {
+  for (const Cell& c : cells)
+    if (c.ch == ch) return true;
+  return false;
+}
+
+struct WineE2E : testing::Test {
+  std::string cover = env("WINE_COVER"), prefix = env("WINEPREFIX");
+  std::string keys;     // the key file of console-keys
+  std::string profile;  // the user's profile folder in the prefix
+
+  void SetUp() override {
+    ASSERT_FALSE(cover.empty() || prefix.empty())
+        << "not inside scripts/wine-cover: no Wine run without the cover of the serial ports";
+    // The cover: every real serial device is an empty file here, and COM1 is the cover's link.
+    glob_t g{};
+    for (const char* pattern : {"/dev/ttyS*", "/dev/ttyUSB*", "/dev/ttyACM*"})
+      glob(pattern, g.gl_pathc ? GLOB_APPEND : 0, nullptr, &g);
+    for (size_t i = 0; i < g.gl_pathc; i++) {
+      struct stat st;
+      ASSERT_EQ(stat(g.gl_pathv[i], &st), 0) << g.gl_pathv[i];
+      ASSERT_FALSE(S_ISCHR(st.st_mode)) << g.gl_pathv[i] << " is a device: the cover is missing";
+    }
+    globfree(&g);
+    std::error_code ec;
+    ASSERT_EQ(fs::read_symlink(prefix + "/dosdevices/com1", ec).string(), cover + "/com1")
+        << "COM1 of the Wine prefix is not the cover's link";
+    // The program's places in the prefix, as on a first start.
+    const passwd* me = getpwuid(getuid());
+    ASSERT_TRUE(me);
+    profile = prefix + "/drive_c/users/" + me->pw_name;
+    fs::remove_all(profile + "/AppData/Roaming/vrc38t", ec);
+    fs::remove_all(profile + "/AppData/Local/vrc38t", ec);
+    keys = cover + "/keys";
+    std::ofstream(keys, std::ios::trunc).flush();
+    point_com1("/dev/null");
+  }
+
+  void TearDown() override { point_com1("/dev/null"); }
+
+  // COM1 of the Windows program is this device from now on.
+  void point_com1(const std::string& device) {
+    std::string link = cover + "/com1", next = link + ".new";
+    fs::remove(next);
+    fs::create_symlink(device, next);
+    fs::rename(next, link);
+  }
+
+  // vrc38t.exe in its console, through console-keys, with the arguments.
+  e2e::Launch launch(const std::vector<std::string>& args) {
+    e2e::Launch l;
+    l.binary = VRC38T_SOURCE_DIR "/scripts/wine-run";
+    l.args = {VRC38T_WINDOWS_DIR "/console-keys.exe", windows_path(keys), windows_path(VRC38T_WINDOWS_DIR "/vrc38t.exe")};
+    l.args.insert(l.args.end(), args.begin(), args.end());
+    return l;
+  }
+
+  void tap_alt() { std::ofstream(keys, std::ios::app) << "alt\n"; }
+
+  // The menu bar through a tap of Alt, the pull-down (Program is the fourth), the item's letter.
+  void program_item(e2e::Terminal& t, const char* letter) {
+    tap_alt();
+    ASSERT_TRUE(t.wait_row(24, "Enter:Select"));
+    // The bar opens on the pull-down last used: Right until Program's is down.
+    bool down = false;
+    for (int i = 0; i < 6 && !(down = t.wait_row(2, "Read from radio", i == 0 ? 5000 : 2000)); i++)
+      t.key(e2e::RIGHT);
+    ASSERT_TRUE(down) << t.screen();
+    t.type(letter);
+  }
+
+  std::string drive_a() const { return profile + "/AppData/Local/vrc38t/A"; }
+};
+
+// The start screen and the main screen are the same, cell by cell and colour by colour, as the
+// Linux program shows them in a terminal.
+TEST_F(WineE2E, TheStartScreenAndTheMainScreenAreDrawnAsOnLinux) {
+  std::vector<Cell> linux_start, linux_main;
+  {
+    e2e::Terminal t;
+    ASSERT_TRUE(t.wait_text("Press any key to start."));
+    linux_start = snapshot(t);
+    t.key(e2e::ENTER);
+    ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+    linux_main = snapshot(t);
+    e2e::leave(t);
+  }
+  ASSERT_TRUE(holds(linux_main, U'═') || holds(linux_main, U'─')) << "no box drawing to compare";
+
+  e2e::Terminal t(launch({}));
+  ASSERT_TRUE(t.wait_text("Press any key to start."));
+  std::vector<Cell> start = snapshot(t);
+  EXPECT_EQ(start, linux_start) << first_difference(start, linux_start) << "\n" << t.screen();
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  std::vector<Cell> main = snapshot(t);
+  EXPECT_EQ(main, linux_main) << first_difference(main, linux_main) << "\n" << t.screen();
+  e2e::leave(t);
+}
+
+// A tap of Alt, as the console gives it (Alt down, Alt up, nothing between), opens the menu bar;
+// Esc closes it, and F3 with Enter leaves the program.
+TEST_F(WineE2E, ATapOfAltOpensTheMenuBarAndF3EnterLeaves) {
+  e2e::Terminal t(launch({}));
+  e2e::to_main_screen(t);
+  tap_alt();
+  ASSERT_TRUE(t.wait_row(24, "Enter:Select"));
+  t.key(e2e::ESC);
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  e2e::leave(t);
+}
+
+// A read and a write through COM1: the radio's channels come to the main screen, a changed
+// channel table goes back to the radio.
+TEST_F(WineE2E, ReadsAndWritesTheRadioThroughCom1) {
+  std::string demo = e2e::read_file(VRC38T_DATA_DIR "/demo.eep");
+  ASSERT_EQ(demo.size(), 1024u);
+  e2e::SimulatedRadio radio(demo);
+  ASSERT_EQ(radio.device.rfind("/dev/", 0), 0u) << radio.device;
+  point_com1(radio.device);
+  e2e::Terminal t(launch({"--com1", "COM1"}));
+  e2e::to_main_screen(t);
+
+  program_item(t, "r");
+  ASSERT_TRUE(t.wait_text("Read data from the radio."));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_text("Done reading the radio data.")) << t.screen();
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(7, "146.52"));
+  EXPECT_NE(t.row(8).find("147.00"), std::string::npos);
+  EXPECT_NE(t.row(2).find("HT-880V"), std::string::npos);
+
+  t.key(e2e::F10, e2e::SHIFT);  // delete channel 1, so the radio gets something new
+  ASSERT_TRUE(t.wait_row(7, "147.00"));
+  program_item(t, "w");
+  ASSERT_TRUE(t.wait_text("Write data to the radio."));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_text("Done writing the PC data.")) << t.screen();
+  t.key(e2e::ENTER);
+
+  // The edit data, as F4 saves them on drive A:, are in the radio up to 0x3D7.
+  t.key(e2e::F4);
+  ASSERT_TRUE(t.wait_text("Save file name : VRC38T.DAT"));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_gone("Save file name"));
+  ASSERT_TRUE(t.wait_gone("Please wait"));
+  std::string saved = e2e::read_file(drive_a() + "/VRC38T/DATA/VRC38T.DAT");
+  ASSERT_EQ(saved.size(), 1074u);
+  std::string written = e2e::read_file(radio.eeprom);
+  ASSERT_EQ(written.size(), 1024u);
+  EXPECT_EQ(written.substr(0, 0x3D8), saved.substr(50, 0x3D8));
+  EXPECT_EQ(written.substr(0x3D8), demo.substr(0x3D8));
+  EXPECT_NE(written, demo);
+  e2e::leave(t);
+}
+
+}  // namespace
