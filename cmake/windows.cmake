@@ -17,6 +17,10 @@ add_library(header_only INTERFACE)
 target_include_directories(header_only SYSTEM INTERFACE ${HEADER_ONLY_DIR})
 target_compile_definitions(header_only INTERFACE TOML_HEADER_ONLY=1)
 
+# The program in its build tree finds the files that come with it through the link beside it,
+# as on Linux (Wine follows it).
+file(CREATE_LINK "${CMAKE_SOURCE_DIR}/data" "${CMAKE_BINARY_DIR}/vrc38t-data" SYMBOLIC)
+
 # Windows 10's console and API (WriteConsoleInputW, GetTickCount64, the Ctrl handler).
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 

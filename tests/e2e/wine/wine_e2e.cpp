@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,15 +138,21 @@ struct WineE2E : testing::Test {
 
   void tap_alt() { std::ofstream(keys, std::ios::app) << "alt\n"; }
 
-  // The menu bar through a tap of Alt, the pull-down (Program is the fourth), the item's letter.
+  // The menu bar through a tap of Alt, then Right from the pull-down it opens on (the one last
+  // used) to Program's, then the item's letter.
   void program_item(e2e::Terminal& t, const char* letter) {
+    static const char* const first_items[] = {"Load",           "Model Confirm",      "Key assignment",
+                                              "Read from radio", "Communication port", "General help"};
+    constexpr int PULLDOWNS = 6, PROGRAM = 3;
     tap_alt();
-    ASSERT_TRUE(t.wait_row(24, "Enter:Select"));
-    // The bar opens on the pull-down last used: Right until Program's is down.
-    bool down = false;
-    for (int i = 0; i < 6 && !(down = t.wait_row(2, "Read from radio", i == 0 ? 5000 : 2000)); i++)
+    ASSERT_TRUE(t.wait_row(24, "Enter:Select"));  // drawn with the pull-down
+    int at = 0;
+    while (at < PULLDOWNS && t.row(2).find(first_items[at]) == std::string::npos) at++;
+    ASSERT_LT(at, PULLDOWNS) << t.screen();
+    for (; at != PROGRAM; at = (at + 1) % PULLDOWNS) {
       t.key(e2e::RIGHT);
-    ASSERT_TRUE(down) << t.screen();
+      ASSERT_TRUE(t.wait_row(2, first_items[(at + 1) % PULLDOWNS]));
+    }
     t.type(letter);
   }
 
@@ -166,6 +173,8 @@ TEST_F(WineE2E, TheStartScreenAndTheMainScreenAreDrawnAsOnLinux) {
     e2e::leave(t);
   }
   ASSERT_TRUE(holds(linux_main, U'═') || holds(linux_main, U'─')) << "no box drawing to compare";
+  ASSERT_TRUE(std::any_of(linux_main.begin(), linux_main.end(), [](const Cell& c) { return c.bg != 0; }))
+      << "no colours to compare";
 
   e2e::Terminal t(launch({}));
   ASSERT_TRUE(t.wait_text("Press any key to start."));
