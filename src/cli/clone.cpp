@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clone.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "cli/radio_ops.hpp"
 #include "core/state.hpp"
 #include "host/clock.hpp"
+#include "host/process.hpp"
 #include "link/protocol.hpp"
 #include "model/layout.hpp"
 #include "model/model_code.hpp"
@@ -39,28 +34,32 @@ struct Report {
   char model[MODEL_NAME_SIZE];  // "" until the radio has answered
 };
 
-struct Radio {
+// What a radio's process is given.
+struct Job {
   std::string port;
-  pid_t pid = -1;
-  int reports = -1, messages = -1;  // the read ends of its pipes; -1 once closed
+  const uint8_t* image;
+  bool force;
+};
+
+struct Radio {
+  Job job;
+  Worker worker;  // its process; its stderr, and a message of its own when it did not start
   Report last{};
-  std::string partial;  // the bytes of a report not yet whole
-  std::string text;     // what its process wrote on stderr
-  int status = 0;
+  std::string text;  // the reason of a failure
+  int ended = 0;     // how its process ended (worker_wait)
 };
 
 constexpr uint64_t REDRAW_US = 100000;      // the table at most ten times a second
 constexpr uint64_t STOP_AGAIN_US = 500000;  // Ctrl+C is passed on again until every radio ends
 
 std::atomic<bool> stop_requested;  // lock-free, so the signal handler may set it
-void on_stop(int) { stop_requested = true; }
+void on_stop() { stop_requested = true; }
 
 // ---- In a radio's own process ----
 
-int report_fd = -1;
 Report now{};
 
-void send_report() { (void)!write(report_fd, &now, sizeof now); }
+void send_report() { worker_report(&now, sizeof now); }
 
 // The radio's model, once it has answered the identify request.
 void take_model() {
@@ -90,20 +89,16 @@ void on_progress(const char* what, uint16_t total, uint16_t done) {
   send_report();
 }
 
-[[noreturn]] void run_radio(const std::string& port, int reports, int messages, const uint8_t* image,
-                            bool force) {
-  dup2(messages, 2);
-  close(messages);
-  report_fd = reports;
-  std::signal(SIGPIPE, SIG_IGN);  // a first process that is gone never stops a write
+int run_radio(void* ctx) {
+  const Job& job = *static_cast<const Job*>(ctx);
   cli_report = on_progress;
   cli_quiet = false;
   int result = 1;
   if (stop_requested) {
     std::fprintf(stderr, "vrc38t: stopped before the radio was reached\n");
   } else {
-    choose_port(port);
-    result = write_radio(image, force, true, true);
+    choose_port(job.port);
+    result = write_radio(job.image, job.force, true, true);
   }
   take_model();
   if (result == 0)
@@ -115,77 +110,35 @@ void on_progress(const char* what, uint16_t total, uint16_t done) {
   else
     now.outcome = OUTCOME_NOTHING_WRITTEN;
   send_report();
-  std::fflush(stderr);
-  _exit(result == 0 ? 0 : 1);
+  return result == 0 ? 0 : 1;
 }
 
 // ---- In the first process ----
 
-void start_radios(std::vector<Radio>& radios, const uint8_t* image, bool force) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  for (size_t i = 0; i < radios.size(); i++) {
-    Radio& r = radios[i];
-    int rp[2], mp[2];
-    if (pipe2(rp, O_CLOEXEC) != 0) {
-      r.text = std::string("vrc38t: no pipe for the radio: ") + std::strerror(errno) + "\n";
-      continue;
-    }
-    if (pipe2(mp, O_CLOEXEC) != 0) {
-      r.text = std::string("vrc38t: no pipe for the radio: ") + std::strerror(errno) + "\n";
-      close(rp[0]);
-      close(rp[1]);
-      continue;
-    }
-    r.pid = fork();
-    if (r.pid == 0) {
-      close(rp[0]);
-      close(mp[0]);
-      for (size_t j = 0; j < i; j++) {
-        if (radios[j].reports >= 0) close(radios[j].reports);
-        if (radios[j].messages >= 0) close(radios[j].messages);
-      }
-      run_radio(r.port, rp[1], mp[1], image, force);
-    }
-    close(rp[1]);
-    close(mp[1]);
-    if (r.pid < 0) {
-      r.text = std::string("vrc38t: no process for the radio: ") + std::strerror(errno) + "\n";
-      close(rp[0]);
-      close(mp[0]);
-      continue;
-    }
-    r.reports = rp[0];
-    r.messages = mp[0];
+void start_radios(std::vector<Radio>& radios) {
+  for (Radio& r : radios) {
+    int started = worker_start(&r.worker, run_radio, &r.job);
+    if (started != 0)
+      r.worker.message_text = std::string(started == WORKER_NO_PIPE ? "vrc38t: no pipe for the radio: "
+                                                                    : "vrc38t: no process for the radio: ") +
+                              std::strerror(errno) + "\n";
   }
 }
 
-// What a radio reads and writes: false once both its pipes have ended.
-bool take_output(Radio& r, int fd) {
-  char buf[4096];
-  ssize_t n = read(fd, buf, sizeof buf);
-  if (n < 0 && errno == EINTR) return true;
-  if (n <= 0) {
-    close(fd);
-    (fd == r.reports ? r.reports : r.messages) = -1;
-    return false;
-  }
-  if (fd == r.messages) {
-    r.text.append(buf, size_t(n));
-    return true;
-  }
-  r.partial.append(buf, size_t(n));
-  while (r.partial.size() >= sizeof(Report)) {
-    std::memcpy(&r.last, r.partial.data(), sizeof(Report));
+// The radio's latest report, once one has come whole.
+void take_reports(Radio& r) {
+  std::string& bytes = r.worker.report_bytes;
+  while (bytes.size() >= sizeof(Report)) {
+    std::memcpy(&r.last, bytes.data(), sizeof(Report));
     r.last.model[MODEL_NAME_SIZE - 1] = 0;
-    r.partial.erase(0, sizeof(Report));
+    bytes.erase(0, sizeof(Report));
   }
-  return true;
 }
 
 const char* shown_phase(const Radio& r) {
   switch (r.last.outcome) {
-    case OUTCOME_RUNNING: return r.pid < 0 ? "failed" : phase_names[r.last.phase < 4 ? r.last.phase : 0];
+    case OUTCOME_RUNNING:
+      return r.worker.process < 0 ? "failed" : phase_names[r.last.phase < 4 ? r.last.phase : 0];
     case OUTCOME_VERIFIED: return "verified";
     default: return stop_requested ? "stopped" : "failed";
   }
@@ -203,11 +156,11 @@ void draw_table(const std::vector<Radio>& radios, int width, bool again) {
     out += line;
   }
   for (const Radio& r : radios) {
-    std::snprintf(line, sizeof line, "\r%-*s  %-7s  %-10s  %6d%%\x1b[K\n", width, r.port.c_str(),
+    std::snprintf(line, sizeof line, "\r%-*s  %-7s  %-10s  %6d%%\x1b[K\n", width, r.job.port.c_str(),
                   r.last.model[0] ? r.last.model : "", shown_phase(r), r.last.percent);
     out += line;
   }
-  (void)!write(2, out.data(), out.size());
+  std::fwrite(out.data(), 1, out.size(), stderr);  // unbuffered: one write a frame
 }
 
 // The lines a radio's process wrote, each without the program's name; own: the line was a
@@ -240,36 +193,23 @@ bool is_backup_line(const std::string& l) {
 int clone_radios(const uint8_t image[IMAGE_SIZE], const std::vector<std::string>& ports, bool force,
                  bool quiet) {
   std::vector<Radio> radios(ports.size());
+  std::vector<Worker*> workers;
   int width = 4;
   for (size_t i = 0; i < ports.size(); i++) {
-    radios[i].port = ports[i];
+    radios[i].job = {ports[i], image, force};
+    workers.push_back(&radios[i].worker);
     if (int(ports[i].size()) > width) width = int(ports[i].size());
   }
   stop_requested = false;
-  struct sigaction sa {
-  }, old_int, old_term;
-  sa.sa_handler = on_stop;
-  sigaction(SIGINT, &sa, &old_int);
-  sigaction(SIGTERM, &sa, &old_term);
-  start_radios(radios, image, force);
+  catch_interrupt(on_stop);
+  start_radios(radios);
 
-  bool table = !quiet && isatty(2);
+  bool table = !quiet && is_terminal(2);
   if (table) draw_table(radios, width, false);
   uint64_t drawn = clock_us(), stopped_at = 0;
   bool stopping = false;
-  for (;;) {
-    std::vector<pollfd> fds;
-    std::vector<Radio*> owners;
-    for (Radio& r : radios)
-      for (int fd : {r.reports, r.messages})
-        if (fd >= 0) {
-          fds.push_back({fd, POLLIN, 0});
-          owners.push_back(&r);
-        }
-    if (fds.empty()) break;
-    int n = poll(fds.data(), fds.size(), 100);
-    for (size_t i = 0; n > 0 && i < fds.size(); i++)
-      if (fds[i].revents) take_output(*owners[i], fds[i].fd);
+  while (workers_take_output(workers.data(), int(workers.size()), 100)) {
+    for (Radio& r : radios) take_reports(r);
     uint64_t t = clock_us();
     if (stop_requested && (!stopping || t - stopped_at >= STOP_AGAIN_US)) {
       // The radios' processes stop at their next block; Ctrl+C from the terminal reached them
@@ -277,7 +217,7 @@ int clone_radios(const uint8_t image[IMAGE_SIZE], const std::vector<std::string>
       stopping = true;
       stopped_at = t;
       for (Radio& r : radios)
-        if (r.pid > 0 && r.reports >= 0) kill(r.pid, SIGINT);
+        if (r.worker.process > 0 && r.worker.reports >= 0) worker_interrupt(&r.worker);
     }
     if (table && t - drawn >= REDRAW_US) {
       draw_table(radios, width, true);
@@ -285,16 +225,13 @@ int clone_radios(const uint8_t image[IMAGE_SIZE], const std::vector<std::string>
     }
   }
   for (Radio& r : radios)
-    if (r.pid > 0) {
-      while (waitpid(r.pid, &r.status, 0) < 0 && errno == EINTR) {}
-    }
+    if (r.worker.process > 0) r.ended = worker_wait(&r.worker);
   if (table) draw_table(radios, width, true);
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGTERM, &old_term, nullptr);
+  release_interrupt();
 
   // What each radio's process said, then a line a port with its result.
   for (Radio& r : radios) {
-    std::vector<Line> lines = lines_of(r.text);
+    std::vector<Line> lines = lines_of(r.worker.message_text);
     // The reason of a failure is the last message other than the backup's name.
     std::string reason;
     size_t reason_at = lines.size();
@@ -305,10 +242,10 @@ int clone_radios(const uint8_t image[IMAGE_SIZE], const std::vector<std::string>
         break;
       }
     for (size_t i = 0; i < lines.size(); i++)
-      if (i != reason_at) std::fprintf(stderr, "%s: %s\n", r.port.c_str(), lines[i].text.c_str());
+      if (i != reason_at) std::fprintf(stderr, "%s: %s\n", r.job.port.c_str(), lines[i].text.c_str());
     if (reason.empty() && r.last.outcome != OUTCOME_VERIFIED) {
-      if (WIFSIGNALED(r.status))
-        reason = std::string("its process ended by signal ") + std::to_string(WTERMSIG(r.status));
+      if (r.ended < 0)
+        reason = std::string("its process ended by signal ") + std::to_string(-r.ended);
       else
         reason = "its process ended without a result";
     }
@@ -320,8 +257,8 @@ int clone_radios(const uint8_t image[IMAGE_SIZE], const std::vector<std::string>
   for (const Radio& r : radios) {
     std::string result = r.last.outcome == OUTCOME_VERIFIED ? "written and verified" : "failed: " + r.text;
     if (r.last.outcome == OUTCOME_VERIFIED) verified++;
-    if (r.last.outcome == OUTCOME_PARTIAL) partial += (partial.empty() ? "" : ", ") + r.port;
-    std::printf("%-*s  %-7s  %s\n", width, r.port.c_str(), r.last.model[0] ? r.last.model : "-",
+    if (r.last.outcome == OUTCOME_PARTIAL) partial += (partial.empty() ? "" : ", ") + r.job.port;
+    std::printf("%-*s  %-7s  %s\n", width, r.job.port.c_str(), r.last.model[0] ? r.last.model : "-",
                 result.c_str());
   }
   int count = int(radios.size());

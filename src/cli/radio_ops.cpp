@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/radio_ops.hpp"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -14,6 +12,7 @@
 #include "setup/settings.hpp"
 #include "core/state.hpp"
 #include "host/clock.hpp"
+#include "host/process.hpp"
 #include "host/serial.hpp"
 #include "link/protocol.hpp"
 #include "link/serial_link.hpp"
@@ -24,7 +23,7 @@ char read_backup[4200];
 void (*cli_report)(const char* what, uint16_t total, uint16_t done);
 
 static std::atomic<bool> interrupted;
-static void on_interrupt(int) { interrupted = true; }
+static void on_interrupt() { interrupted = true; }
 
 // The progress bar on stderr: blocks, percent and the time left, while a terminal is attached.
 static struct {
@@ -38,7 +37,7 @@ static void show_progress(uint16_t total, uint16_t done) {
     cli_report(bar.what, total, done);
     return;
   }
-  if (cli_quiet || !isatty(2)) return;
+  if (cli_quiet || !is_terminal(2)) return;
   int percent = int(done * 100 / total);
   double elapsed = double(clock_us() - bar.start_us) / 1e6;
   double left = done ? elapsed * (total - done) / done : 0;
@@ -64,10 +63,7 @@ static void begin(const char* what) {
   bar = {what, clock_us(), false};
   if (cli_report) cli_report("connecting", 1, 0);
   link_watch = LinkWatch{nullptr, show_progress, stop_asked};
-  struct sigaction sa {};
-  sa.sa_handler = on_interrupt;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  catch_interrupt(on_interrupt);
 }
 
 static void end_bar() {

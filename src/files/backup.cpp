@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/backup.hpp"
 
-#include <dirent.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "files/data_format.hpp"
 #include "core/state.hpp"
@@ -47,15 +46,14 @@ static int digit_value(char c) {
 // The next counter of the day's prefix: one past the highest there, so names sort by time.
 static int next_counter(const std::string& dir, const char* prefix) {
   int next = 0;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return 0;
-  while (dirent* e = readdir(d)) {
-    const char* name = e->d_name;
+  HostDir d;
+  if (host_open_dir(&d, dir.c_str()) != 0) return 0;
+  while (const char* name = host_read_dir(&d)) {
     if (strncasecmp(name, prefix, 6) != 0 || strcasecmp(name + 8, ".DAT") != 0) continue;
     int hi = digit_value(name[6]), lo = digit_value(name[7]);
     if (hi >= 0 && lo >= 0 && hi * 36 + lo + 1 > next) next = hi * 36 + lo + 1;
   }
-  closedir(d);
+  host_close_dir(&d);
   return next;
 }
 
@@ -79,9 +77,9 @@ int save_backup(const uint8_t* image, char* path, size_t size) {
 void backup_after_read() {
   char path[4200];
   if (save_backup(g.model.image, path, sizeof path) == 0) return;
-  if (errno == ENOSPC || errno == EDQUOT)
+  if (disk_full_error(errno))
     disk_full_box();
   else
-    critical_error_box(errno == EROFS || errno == EACCES || errno == EPERM ? 1 : 3);
+    critical_error_box(write_protect_error(errno) ? 1 : 3);
   wait_any_key();
 }

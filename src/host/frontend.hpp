@@ -19,7 +19,7 @@ struct FrontendHooks {
   // front end keeps its window answering. Null: the shell has the terminal, and the wait is
   // a plain one.
   bool (*shell_terminal)();
-  void (*wait_shell)(int pid);
+  void (*wait_shell)(intptr_t process);
 };
 // Set by the front end when it opens; the hooks left null do nothing.
 extern FrontendHooks frontend;

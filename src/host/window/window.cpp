@@ -2,15 +2,13 @@
 // Opening and closing the window; the equipment word, the teletype and the shell escape, which
 // runs in the terminal the program was started from.
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "host/console.hpp"
 #include "host/equipment.hpp"
 #include "host/keyboard.hpp"
+#include "host/process.hpp"
 #include "host/window/win.hpp"
 
 Win win;
@@ -36,11 +34,6 @@ static void win_refresh() {
   win_show_page();
 }
 
-// The shell needs a terminal, and the program's own: the one it was started from, while the
-// program is in its foreground (a shell started in the background would be stopped at its first
-// read, and the program with it).
-static bool win_shell_terminal() { return isatty(0) && isatty(1) && tcgetpgrp(0) == getpgrp(); }
-
 static void win_before_shell() {
   win_show_page();  // the box that says to type EXIT
   win.in_shell = true;
@@ -48,11 +41,8 @@ static void win_before_shell() {
 
 // The window goes on answering (and its cursor blinking) while the shell runs; keys to it are
 // dropped.
-static void win_wait_shell(int pid) {
-  for (;;) {
-    int status;
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid || (r < 0 && errno != EINTR)) return;
+static void win_wait_shell(intptr_t process) {
+  while (!process_ended(process)) {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, 100)) win_handle_event(e);
     win_read_events();
@@ -112,8 +102,10 @@ int window_open(const WindowOptions& options, std::string& error) {
   win.text_mode = 0;
   win.repaint = true;
   win.visible = true;
-  frontend =
-      FrontendHooks{win_refresh, win_before_shell, win_after_shell, win_shell_terminal, win_wait_shell};
+  // The shell needs a terminal, and the program's own: the one it was started from, while the
+  // program is in its foreground (a shell started in the background would be stopped at its
+  // first read, and the program with it).
+  frontend = FrontendHooks{win_refresh, win_before_shell, win_after_shell, owns_terminal, win_wait_shell};
   win.opened = true;
   atexit(window_close);
   win_show_page();
