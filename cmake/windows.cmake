@@ -38,10 +38,10 @@ target_compile_definitions(vrc38t_core PRIVATE
   VRC38T_VERSION="${PROJECT_VERSION}" VRC38T_DATA_FROM_BIN="${VRC38T_DATA_FROM_BIN}")
 target_link_libraries(vrc38t_core PUBLIC header_only vrc38t_system)
 
-# The system's file calls under the DOS files, and the text conversions they use: the program and
-# the tests link them.
-set(SYSTEM_SOURCES ${CMAKE_SOURCE_DIR}/src/host/win32/files.cpp ${CMAKE_SOURCE_DIR}/src/host/win32/win32.cpp
-  ${CMAKE_SOURCE_DIR}/src/host/win32/places.cpp)
+# The system's file calls under the DOS files, the processes, the places, and the text conversions
+# they use: the program and the tests link them.
+set(SYSTEM_SOURCES ${CMAKE_SOURCE_DIR}/src/host/win32/files.cpp ${CMAKE_SOURCE_DIR}/src/host/win32/process.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/win32/win32.cpp ${CMAKE_SOURCE_DIR}/src/host/win32/places.cpp)
 add_library(vrc38t_system STATIC ${SYSTEM_SOURCES})
 target_include_directories(vrc38t_system PUBLIC src)
 
@@ -107,7 +107,7 @@ file(GLOB SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
 add_library(vrc38t_headless OBJECT ${SUPPORT_SOURCES})
 target_include_directories(vrc38t_headless PUBLIC src tests sim)
 target_link_libraries(vrc38t_headless PUBLIC gtest header_only)
-set(WINDOWS_TEST_DIRS app cli core editors files harness help link menus model print screen setup testmode)
+set(WINDOWS_TEST_DIRS app cli core editors files harness help hostprocess link menus model print screen setup testmode)
 foreach(name ${WINDOWS_TEST_DIRS})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
   add_executable(test_${name} ${sources})
