@@ -23,7 +23,10 @@
 #include "host/wincon/wincon.hpp"
 using TermOptions = ConsoleOptions;
 static const FrontendCalls& term_calls = console_calls;
-static void term_describe(const TermOptions& term) { console_describe(term); }
+static void term_describe(const TermOptions& term) {
+  console_describe(term);
+  console_for_commands();
+}
 static int term_open(const TermOptions& term) { return console_open(term); }
 static void term_close() { console_close(); }
 #else
@@ -86,6 +89,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   apply_host_options(opt, cfg);
+#ifdef _WIN32
+  // On Windows COM1 and COM2 are the system's ports of those names unless mapped otherwise.
+  for (int i = 0; i < 2; i++)
+    if (cfg.com[i].empty()) cfg.com[i] = i ? "COM2" : "COM1";
+#endif
   // The commands print on the terminal whatever the display.
   bool command = opt.args.size() > 1 && is_cli_command(opt.args[1]);
   int front = command ? FRONT_TERMINAL : choose_front_end(opt, cfg, display_available(), HAS_WINDOW, error);

@@ -284,6 +284,38 @@ const FrontendCalls console_calls = {
 
 void console_describe(const ConsoleOptions& options) { con.options = options; }
 
+namespace {
+struct SavedModes {
+  HANDLE out[2];
+  DWORD mode[2];
+  UINT code_page;
+};
+SavedModes saved_modes;
+void restore_modes() {
+  for (int i = 0; i < 2; i++)
+    if (saved_modes.out[i]) SetConsoleMode(saved_modes.out[i], saved_modes.mode[i]);
+  if (saved_modes.code_page) SetConsoleOutputCP(saved_modes.code_page);
+}
+}  // namespace
+
+void console_for_commands() {
+  const DWORD ids[2] = {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  bool any = false;
+  for (int i = 0; i < 2; i++) {
+    HANDLE h = GetStdHandle(ids[i]);
+    DWORD mode;
+    if (!GetConsoleMode(h, &mode)) continue;
+    saved_modes.out[i] = h;
+    saved_modes.mode[i] = mode;
+    SetConsoleMode(h, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    any = true;
+  }
+  if (!any) return;
+  saved_modes.code_page = GetConsoleOutputCP();
+  SetConsoleOutputCP(CP_UTF8);
+  std::atexit(restore_modes);
+}
+
 int console_open(const ConsoleOptions& options) {
   if (con.opened) return 0;
   con.in = GetStdHandle(STD_INPUT_HANDLE);

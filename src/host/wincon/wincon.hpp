@@ -14,6 +14,9 @@ struct ConsoleOptions {
 
 // The machine the equipment word describes, without touching the console (the command line).
 void console_describe(const ConsoleOptions& options);
+// For the command line: the console of standard output and error takes the terminal's escape
+// sequences (the clone's table) and UTF-8, until the program ends.
+void console_for_commands();
 // Its own screen buffer, the input modes, the Ctrl handler. Returns 0, or -1 when standard input
 // and output are not a console (message on stderr).
 int console_open(const ConsoleOptions& options);

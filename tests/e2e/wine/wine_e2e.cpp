@@ -104,8 +104,9 @@ struct WineE2E : testing::Test {
     }
     globfree(&g);
     std::error_code ec;
-    ASSERT_EQ(fs::read_symlink(prefix + "/dosdevices/com1", ec).string(), cover + "/com1")
-        << "COM1 of the Wine prefix is not the cover's link";
+    for (const char* port : {"com1", "com2"})
+      ASSERT_EQ(fs::read_symlink(prefix + "/dosdevices/" + port, ec).string(), cover + "/" + port)
+          << port << " of the Wine prefix is not the cover's link";
     // The program's places in the prefix, as on a first start.
     const passwd* me = getpwuid(getuid());
     ASSERT_TRUE(me);
@@ -114,14 +115,18 @@ struct WineE2E : testing::Test {
     fs::remove_all(profile + "/AppData/Local/vrc38t", ec);
     keys = cover + "/keys";
     std::ofstream(keys, std::ios::trunc).flush();
-    point_com1("/dev/null");
+    point_com("com1", "/dev/null");
+    point_com("com2", "/dev/null");
   }
 
-  void TearDown() override { point_com1("/dev/null"); }
+  void TearDown() override {
+    point_com("com1", "/dev/null");
+    point_com("com2", "/dev/null");
+  }
 
-  // COM1 of the Windows program is this device from now on.
-  void point_com1(const std::string& device) {
-    std::string link = cover + "/com1", next = link + ".new";
+  // The port (com1, com2) of the Windows program is this device from now on.
+  void point_com(const char* port, const std::string& device) {
+    std::string link = cover + "/" + port, next = link + ".new";
     fs::remove(next);
     fs::create_symlink(device, next);
     fs::rename(next, link);
@@ -206,8 +211,8 @@ TEST_F(WineE2E, ReadsAndWritesTheRadioThroughCom1) {
   ASSERT_EQ(demo.size(), 1024u);
   e2e::SimulatedRadio radio(demo);
   ASSERT_EQ(radio.device.rfind("/dev/", 0), 0u) << radio.device;
-  point_com1(radio.device);
-  e2e::Terminal t(launch({"--com1", "COM1"}));
+  point_com("com1", radio.device);
+  e2e::Terminal t(launch({}));  // COM1 is the system's COM1
   e2e::to_main_screen(t);
 
   program_item(t, "r");
@@ -241,6 +246,54 @@ TEST_F(WineE2E, ReadsAndWritesTheRadioThroughCom1) {
   EXPECT_EQ(written.substr(0x3D8), demo.substr(0x3D8));
   EXPECT_NE(written, demo);
   e2e::leave(t);
+}
+
+// The clone: a worker process a radio, each the program started again; the live table while
+// they work, then a line a port with its result.
+TEST_F(WineE2E, ClonesTwoRadiosInWorkerProcesses) {
+  std::string demo = e2e::read_file(VRC38T_DATA_DIR "/demo.eep");
+  ASSERT_EQ(demo.size(), 1024u);
+  std::string image = demo;
+  for (int i = 0; i < 0x3D0; i++) image[size_t(i)] = char(demo[size_t(i)] ^ 0x5A);
+  std::string header(50, '\xFF');
+  header.replace(0, 6, "VRC38T");
+  header.replace(10, 5, "V0100");
+  e2e::TempDir dir("wine-clone");
+  ASSERT_FALSE(dir.path.empty());
+  std::ofstream(dir / "CLONE.DAT", std::ios::binary) << header + image;
+  e2e::SimulatedRadio one(demo), two(demo);
+  point_com("com1", one.device);
+  point_com("com2", two.device);
+  e2e::Terminal t(launch({"clone", windows_path(dir / "CLONE.DAT"), "--port", "COM1", "--port", "COM2"}));
+  EXPECT_TRUE(t.wait_row(0, "port  model    phase       percent"));
+  ASSERT_TRUE(t.wait_text("2 radios: 2 written and verified, 0 failed", 60000));
+  ASSERT_TRUE(t.wait_exit());
+  EXPECT_EQ(t.exit_code(), 0);
+  std::string screen = t.screen();
+  for (const char* port : {"COM1", "COM2"})
+    EXPECT_NE(screen.find(std::string(port) + "  HT-880V  written and verified"), std::string::npos) << screen;
+  for (const e2e::SimulatedRadio* r : {&one, &two}) {
+    std::string eeprom = e2e::read_file(r->eeprom);
+    ASSERT_EQ(eeprom.size(), 1024u);
+    EXPECT_EQ(eeprom.substr(0, 0x3D8), image.substr(0, 0x3D8));
+    EXPECT_EQ(eeprom.substr(0x3D8), demo.substr(0x3D8));
+  }
+}
+
+// --demo: the simulated radio in the program's own process on COM1; what is written to it is
+// kept for the next start.
+TEST_F(WineE2E, TheDemoRadioIsInTheProgramsOwnProcess) {
+  e2e::Terminal t(launch({"--demo"}));
+  e2e::to_main_screen(t);
+  program_item(t, "r");
+  ASSERT_TRUE(t.wait_text("Read data from the radio."));
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_text("Done reading the radio data.")) << t.screen();
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(7, "146.52"));
+  e2e::leave(t);
+  EXPECT_EQ(e2e::read_file(profile + "/AppData/Local/vrc38t/demo-radio.eep"),
+            e2e::read_file(VRC38T_DATA_DIR "/demo.eep"));
 }
 
 }  // namespace
