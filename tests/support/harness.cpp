@@ -58,7 +58,8 @@ static fs::path make_temp_dir(const char* what) {
   static std::mt19937_64 random{std::random_device{}()};
   for (int tries = 0; tries < 100; tries++) {
     char name[64];
-    std::snprintf(name, sizeof name, "vrc38t-%s-%012llx", what, (unsigned long long)(random() & 0xFFFFFFFFFFFFull));
+    std::snprintf(name, sizeof name, "vrc38t-%s-%012llx", what,
+                  (unsigned long long)(random() & 0xFFFFFFFFFFFFull));
     fs::path dir = fs::temp_directory_path() / name;
     std::error_code ec;
     if (fs::create_directory(dir, ec)) return dir;

@@ -85,4 +85,3 @@ std::string program_dir() {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? "" : exe.parent_path().string();
 }
-

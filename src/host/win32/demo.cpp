@@ -20,7 +20,8 @@ static uint64_t line_free_us;  // when the program's side of the line is free ag
 
 // The whole file of exactly the EEPROM's size: 0, or -1.
 static int load(const std::string& path, uint8_t* eeprom) {
-  HANDLE f = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE f =
+      CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return -1;
   uint8_t bytes[SIM_EEPROM_SIZE + 1];
   DWORD n = 0;
@@ -33,12 +34,14 @@ static int load(const std::string& path, uint8_t* eeprom) {
 // Replaced whole: a new file beside it, then moved over it.
 static int save(const std::string& path, const uint8_t* eeprom) {
   std::wstring temp = widen(path + ".new");
-  HANDLE f = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE f =
+      CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return -1;
   DWORD n = 0;
   bool ok = WriteFile(f, eeprom, SIM_EEPROM_SIZE, &n, nullptr) && n == SIM_EEPROM_SIZE && FlushFileBuffers(f);
   if (!CloseHandle(f)) ok = false;
-  if (ok) ok = MoveFileExW(temp.c_str(), widen(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (ok)
+    ok = MoveFileExW(temp.c_str(), widen(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!ok) DeleteFileW(temp.c_str());
   return ok ? 0 : -1;
 }

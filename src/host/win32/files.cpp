@@ -103,7 +103,8 @@ std::wstring real_path(const std::wstring& path) {
 // compares them, without regard to case.
 bool beneath(const std::wstring& real, const std::wstring& root) {
   if (root.empty() || real.size() <= root.size()) return false;
-  if (CompareStringOrdinal(real.c_str(), int(root.size()), root.c_str(), int(root.size()), TRUE) != CSTR_EQUAL)
+  if (CompareStringOrdinal(real.c_str(), int(root.size()), root.c_str(), int(root.size()), TRUE) !=
+      CSTR_EQUAL)
     return false;
   return is_separator(root.back()) || is_separator(real[root.size()]);
 }
@@ -176,7 +177,8 @@ HANDLE new_temp_file(const std::wstring& dir, const wchar_t* kind, std::wstring&
     wchar_t name[64];
     std::swprintf(name, 64, L"%ls%ls%lu-%u.tmp", TEMP_PREFIX, kind, GetCurrentProcessId(), temp_serial++);
     temp = join(dir, name);
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
   }
   return INVALID_HANDLE_VALUE;
@@ -321,7 +323,8 @@ int fs_replace(const std::string& path, const void* data, int count) {
   int err = write_flushed(h, data, count);
   if (!CloseHandle(h) && err == 0) err = errno_of(GetLastError());
   if (err == 0 && had_old) SetFileAttributesW(temp.c_str(), old & ~DWORD(FILE_ATTRIBUTE_READONLY));
-  if (err == 0 && !MoveFileExW(temp.c_str(), host.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (err == 0 &&
+      !MoveFileExW(temp.c_str(), host.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     err = errno_of(GetLastError());
   if (err != 0) DeleteFileW(temp.c_str());
   return err;
@@ -426,7 +429,8 @@ int host_create_file(const char* path, const void* data, int count) {
   if (h == INVALID_HANDLE_VALUE) return fail(GetLastError());
   int err = write_flushed(h, data, count);
   if (!CloseHandle(h) && err == 0) err = errno_of(GetLastError());
-  if (err == 0 && !MoveFileExW(temp.c_str(), p.c_str(), MOVEFILE_WRITE_THROUGH)) err = errno_of(GetLastError());
+  if (err == 0 && !MoveFileExW(temp.c_str(), p.c_str(), MOVEFILE_WRITE_THROUGH))
+    err = errno_of(GetLastError());
   if (err != 0) DeleteFileW(temp.c_str());
   errno = err;
   return err == 0 ? 0 : -1;

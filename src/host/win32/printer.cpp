@@ -38,8 +38,8 @@ static std::wstring printer_name(const std::string& d) {
 }
 
 static HANDLE open_append(const std::string& path) {
-  return CreateFileW(widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // A printer that is there, not paused, not in error and not working offline.
@@ -112,8 +112,9 @@ static int print_to_spooler(const std::wstring& name, const std::string& bytes) 
     return -1;
   }
   DWORD n = 0;
-  bool ok = StartPagePrinter(p) && WritePrinter(p, const_cast<char*>(bytes.data()), DWORD(bytes.size()), &n) &&
-            n == bytes.size() && EndPagePrinter(p);
+  bool ok = StartPagePrinter(p) &&
+            WritePrinter(p, const_cast<char*>(bytes.data()), DWORD(bytes.size()), &n) && n == bytes.size() &&
+            EndPagePrinter(p);
   if (!EndDocPrinter(p)) ok = false;
   int state = ok ? 0 : -1;
   int64_t deadline = monotonic_ms() + PRINT_JOB_DEADLINE_MS;

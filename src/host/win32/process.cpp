@@ -42,7 +42,7 @@ struct WorkerSelf {
 
 constexpr wchar_t WORKER_VARIABLE[] = L"VRC38T_WORKER";
 
-int started;  // worker_start calls so far
+int started;                                           // worker_start calls so far
 std::vector<std::pair<intptr_t, HANDLE>> stop_events;  // a worker's process and its stop event
 unsigned pipe_serial;
 
@@ -85,9 +85,10 @@ unsigned __stdcall watch_stop(void*) {
 bool make_pipe(PipeEnd*& end, HANDLE& write_end) {
   wchar_t name[96];
   std::swprintf(name, 96, L"\\\\.\\pipe\\vrc38t-%lu-%u", GetCurrentProcessId(), pipe_serial++);
-  HANDLE read_end = CreateNamedPipeW(name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                     PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-                                     0, 1 << 16, 0, nullptr);
+  HANDLE read_end =
+      CreateNamedPipeW(name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                       PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
+                       1 << 16, 0, nullptr);
   if (read_end == INVALID_HANDLE_VALUE) {
     errno = EMFILE;
     return false;
@@ -149,12 +150,13 @@ HANDLE start_again(int number, HANDLE reports, HANDLE messages, HANDLE stop) {
                 (unsigned long long)uintptr_t(stop));
   SetEnvironmentVariableW(WORKER_VARIABLE, value);
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE null_in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                               nullptr);
+  HANDLE null_in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                               OPEN_EXISTING, 0, nullptr);
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   // Only these handles reach it: the other workers' pipes are theirs, and end when they end.
   std::vector<HANDLE> handles = {reports, messages, stop, null_in};
-  bool inherit_out = out && out != INVALID_HANDLE_VALUE && SetHandleInformation(out, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  bool inherit_out = out && out != INVALID_HANDLE_VALUE &&
+                     SetHandleInformation(out, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   if (inherit_out) handles.push_back(out);
   SIZE_T size = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
@@ -178,8 +180,8 @@ HANDLE start_again(int number, HANDLE reports, HANDLE messages, HANDLE stop) {
     // Its own process group: the console's Ctrl+C reaches the first process alone, which
     // passes it on.
     if (CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE,
-                       EXTENDED_STARTUPINFO_PRESENT | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &si.StartupInfo,
-                       &pi)) {
+                       EXTENDED_STARTUPINFO_PRESENT | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr,
+                       &si.StartupInfo, &pi)) {
       CloseHandle(pi.hThread);
       process = pi.hProcess;
     }

@@ -120,8 +120,8 @@ int serial_open(int port) {
   reason[0] = fix[0] = 0;
   if (port < 0 || port > 1 || !ports[port][0]) {
     int n = port + 1;
-    std::snprintf(reason, sizeof reason, "COM%d: no serial port is set (--com%d COMn, or com%d in [ports])", n,
-                  n, n);
+    std::snprintf(reason, sizeof reason, "COM%d: no serial port is set (--com%d COMn, or com%d in [ports])",
+                  n, n, n);
     return -1;
   }
   const char* device = ports[port];
@@ -229,7 +229,8 @@ static void wait_for_byte(uint32_t tick) {
   for (;;) {
     uint32_t now = ticks();
     int ms = int32_t(tick - now) <= 0 ? 0 : int(tick - now - 1) * 54 + 5;
-    if (WaitForSingleObject(waiting_read.hEvent, DWORD(ms)) == WAIT_OBJECT_0 || int32_t(tick - ticks()) <= 0) break;
+    if (WaitForSingleObject(waiting_read.hEvent, DWORD(ms)) == WAIT_OBJECT_0 || int32_t(tick - ticks()) <= 0)
+      break;
   }
   CancelIoEx(line, &waiting_read);
   if (GetOverlappedResult(line, &waiting_read, &n, TRUE)) have_waited_byte = n == 1;

@@ -25,7 +25,8 @@ struct ComPort {
 static std::vector<ComPort> registry_ports() {
   std::vector<ComPort> ports;
   HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS)
     return ports;
   for (DWORD i = 0;; i++) {
     wchar_t name[256], data[256];
@@ -64,14 +65,17 @@ static void add_device_names(std::vector<ComPort>& ports) {
                  type == REG_SZ;
     RegCloseKey(key);
     if (!named) continue;
-    auto it = std::find_if(ports.begin(), ports.end(), [&](const ComPort& p) { return p.name == narrow(name); });
+    auto it =
+        std::find_if(ports.begin(), ports.end(), [&](const ComPort& p) { return p.name == narrow(name); });
     if (it == ports.end()) continue;
     wchar_t text[512];
-    if (SetupDiGetDeviceRegistryPropertyW(set, &dev, SPDRP_FRIENDLYNAME, nullptr, reinterpret_cast<BYTE*>(text),
-                                          sizeof text - sizeof(wchar_t), nullptr))
+    if (SetupDiGetDeviceRegistryPropertyW(set, &dev, SPDRP_FRIENDLYNAME, nullptr,
+                                          reinterpret_cast<BYTE*>(text), sizeof text - sizeof(wchar_t),
+                                          nullptr))
       it->friendly = narrow(text);
     std::vector<wchar_t> ids(1024, 0);
-    if (SetupDiGetDeviceRegistryPropertyW(set, &dev, SPDRP_HARDWAREID, nullptr, reinterpret_cast<BYTE*>(ids.data()),
+    if (SetupDiGetDeviceRegistryPropertyW(set, &dev, SPDRP_HARDWAREID, nullptr,
+                                          reinterpret_cast<BYTE*>(ids.data()),
                                           DWORD((ids.size() - 2) * sizeof(wchar_t)), nullptr))
       usb_identity(std::wstring(ids.data()), *it);
   }
@@ -87,8 +91,8 @@ static bool port_order(const ComPort& a, const ComPort& b) {
 
 // Whether the port opens now: 0, or the system's error.
 static DWORD open_error(const std::string& name) {
-  HANDLE h = CreateFileW(widen("\\\\.\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                         0, nullptr);
+  HANDLE h = CreateFileW(widen("\\\\.\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return GetLastError();
   CloseHandle(h);
   return 0;
@@ -115,6 +119,7 @@ int list_serial_ports(FILE* out) {
   if (ports.empty())
     std::fprintf(out, "No serial ports found (plug the cable in; its driver gives it a COM port).\n");
   else
-    std::fprintf(out, "Set com1 in [ports] to the port of the cable, as com1 = \"%s\".\n", ports[0].name.c_str());
+    std::fprintf(out, "Set com1 in [ports] to the port of the cable, as com1 = \"%s\".\n",
+                 ports[0].name.c_str());
   return int(ports.size());
 }

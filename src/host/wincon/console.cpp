@@ -73,18 +73,19 @@ void read_window() {
 void write_cells(const CHAR_INFO* cells, int rows_from, int rows_to) {
   SMALL_RECT at{SHORT(con.left), SHORT(con.top + rows_from), SHORT(con.left + SCREEN_COLS - 1),
                 SHORT(con.top + rows_to - 1)};
-  WriteConsoleOutputW(con.out, cells + rows_from * SCREEN_COLS, COORD{SCREEN_COLS, SHORT(rows_to - rows_from)},
-                      COORD{0, 0}, &at);
+  WriteConsoleOutputW(con.out, cells + rows_from * SCREEN_COLS,
+                      COORD{SCREEN_COLS, SHORT(rows_to - rows_from)}, COORD{0, 0}, &at);
 }
 
 // A window smaller than the page gets one line saying so until it is resized.
 void show_notice() {
   std::vector<CHAR_INFO> blank(size_t(con.cols) * size_t(con.rows), CHAR_INFO{{L' '}, 0x07});
   char text[120];
-  int n = std::snprintf(text, sizeof text, "VRC-38T needs a console of %dx%d; this one is %dx%d.", SCREEN_COLS,
-                        SCREEN_ROWS, con.cols, con.rows);
+  int n = std::snprintf(text, sizeof text, "VRC-38T needs a console of %dx%d; this one is %dx%d.",
+                        SCREEN_COLS, SCREEN_ROWS, con.cols, con.rows);
   for (int i = 0; i < n && i < con.cols; i++) blank[size_t(i)].Char.UnicodeChar = wchar_t(text[i]);
-  SMALL_RECT at{SHORT(con.left), SHORT(con.top), SHORT(con.left + con.cols - 1), SHORT(con.top + con.rows - 1)};
+  SMALL_RECT at{SHORT(con.left), SHORT(con.top), SHORT(con.left + con.cols - 1),
+                SHORT(con.top + con.rows - 1)};
   WriteConsoleOutputW(con.out, blank.data(), COORD{SHORT(con.cols), SHORT(con.rows)}, COORD{0, 0}, &at);
   CONSOLE_CURSOR_INFO c{25, FALSE};
   SetConsoleCursorInfo(con.out, &c);
@@ -109,8 +110,10 @@ void draw() {
   int lines = con.cursor_end - con.cursor_start + 1;
   CONSOLE_CURSOR_INFO c{DWORD(lines < 1 ? 1 : lines > 8 ? 100 : lines * 100 / 8), !cursor_hidden()};
   SetConsoleCursorInfo(con.out, &c);
-  if (con.cursor_col >= 0 && con.cursor_col < SCREEN_COLS && con.cursor_row >= 0 && con.cursor_row < SCREEN_ROWS)
-    SetConsoleCursorPosition(con.out, COORD{SHORT(con.left + con.cursor_col), SHORT(con.top + con.cursor_row)});
+  if (con.cursor_col >= 0 && con.cursor_col < SCREEN_COLS && con.cursor_row >= 0 &&
+      con.cursor_row < SCREEN_ROWS)
+    SetConsoleCursorPosition(con.out,
+                             COORD{SHORT(con.left + con.cursor_col), SHORT(con.top + con.cursor_row)});
 }
 
 void show_page() {
@@ -178,7 +181,8 @@ void print_rows_above_cursor() {
   std::wstring text;
   for (int y = 0; y < con.cursor_row && y < SCREEN_ROWS; y++) {
     std::wstring line;
-    for (int x = 0; x < SCREEN_COLS; x++) line += wchar_t(cp437_code_point(con.page[(y * SCREEN_COLS + x) * 2]));
+    for (int x = 0; x < SCREEN_COLS; x++)
+      line += wchar_t(cp437_code_point(con.page[(y * SCREEN_COLS + x) * 2]));
     line.erase(line.find_last_not_of(L' ') + 1);
     text += line + L"\r\n";
   }
@@ -336,8 +340,8 @@ int console_open(const ConsoleOptions& options) {
   con.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   // A screen buffer of its own, as the terminal's alternate screen: what the console showed
   // before is there again when the program ends.
-  con.out = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      CONSOLE_TEXTMODE_BUFFER, nullptr);
+  con.out = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (con.out == INVALID_HANDLE_VALUE) con.out = con.original;
   SetConsoleCtrlHandler(on_ctrl, TRUE);
   std::atexit(console_close);

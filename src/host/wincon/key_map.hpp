@@ -7,10 +7,10 @@
 
 // The fields of a key event that tell the key.
 struct ConsoleKey {
-  uint16_t vk;         // wVirtualKeyCode
-  uint16_t scan;       // wVirtualScanCode
-  uint16_t ch;         // uChar.UnicodeChar
-  uint32_t state;      // dwControlKeyState
+  uint16_t vk;     // wVirtualKeyCode
+  uint16_t scan;   // wVirtualScanCode
+  uint16_t ch;     // uChar.UnicodeChar
+  uint32_t state;  // dwControlKeyState
 };
 
 // The PC key of a key down, 0 for none (a modifier alone, a key without a meaning here).

@@ -64,13 +64,13 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "console-keys: cannot start the program (error %lu)\n", GetLastError());
     return 127;
   }
-  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, 0, nullptr);
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
   std::string pending;
   LONGLONG offset = 0;
   while (WaitForSingleObject(pi.hProcess, 10) == WAIT_TIMEOUT) {
-    HANDLE f = CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    HANDLE f = CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) continue;
     LARGE_INTEGER at;
     at.QuadPart = offset;

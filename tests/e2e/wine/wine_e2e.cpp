@@ -60,7 +60,8 @@ std::vector<Cell> snapshot(e2e::Terminal& t) {
     if (y == 23) continue;
     for (int x = 0; x < 80; x++) {
       VTermScreenCell c = t.cell(x, y);
-      cells.push_back(Cell{c.chars[0] ? c.chars[0] : ' ', colour_index(c.fg, true), colour_index(c.bg, false)});
+      cells.push_back(
+          Cell{c.chars[0] ? c.chars[0] : ' ', colour_index(c.fg, true), colour_index(c.bg, false)});
     }
   }
   return cells;
@@ -73,7 +74,8 @@ std::string first_difference(const std::vector<Cell>& a, const std::vector<Cell>
     int y = int(i / 80), x = int(i % 80);
     char text[160];
     std::snprintf(text, sizeof text, "row %d column %d: U+%04X fg %d bg %d, not U+%04X fg %d bg %d",
-                  y < 23 ? y : y + 1, x, unsigned(b[i].ch), b[i].fg, b[i].bg, unsigned(a[i].ch), a[i].fg, a[i].bg);
+                  y < 23 ? y : y + 1, x, unsigned(b[i].ch), b[i].fg, b[i].bg, unsigned(a[i].ch), a[i].fg,
+                  a[i].bg);
     return text;
   }
   return a.size() == b.size() ? "" : "a different size";
@@ -136,7 +138,8 @@ struct WineE2E : testing::Test {
   e2e::Launch launch(const std::vector<std::string>& args) {
     e2e::Launch l;
     l.binary = VRC38T_SOURCE_DIR "/scripts/wine-run";
-    l.args = {VRC38T_WINDOWS_DIR "/console-keys.exe", windows_path(keys), windows_path(VRC38T_WINDOWS_DIR "/vrc38t.exe")};
+    l.args = {VRC38T_WINDOWS_DIR "/console-keys.exe", windows_path(keys),
+              windows_path(VRC38T_WINDOWS_DIR "/vrc38t.exe")};
     l.args.insert(l.args.end(), args.begin(), args.end());
     return l;
   }
@@ -146,8 +149,8 @@ struct WineE2E : testing::Test {
   // The menu bar through a tap of Alt, then Right from the pull-down it opens on (the one last
   // used) to Program's, then the item's letter.
   void program_item(e2e::Terminal& t, const char* letter) {
-    static const char* const first_items[] = {"Load",           "Model Confirm",      "Key assignment",
-                                              "Read from radio", "Communication port", "General help"};
+    static const char* const first_items[] = {
+        "Load", "Model Confirm", "Key assignment", "Read from radio", "Communication port", "General help"};
     constexpr int PULLDOWNS = 6, PROGRAM = 3;
     tap_alt();
     ASSERT_TRUE(t.wait_row(24, "Enter:Select"));  // drawn with the pull-down
@@ -271,7 +274,8 @@ TEST_F(WineE2E, ClonesTwoRadiosInWorkerProcesses) {
   EXPECT_EQ(t.exit_code(), 0);
   std::string screen = t.screen();
   for (const char* port : {"COM1", "COM2"})
-    EXPECT_NE(screen.find(std::string(port) + "  HT-880V  written and verified"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(std::string(port) + "  HT-880V  written and verified"), std::string::npos)
+        << screen;
   for (const e2e::SimulatedRadio* r : {&one, &two}) {
     std::string eeprom = e2e::read_file(r->eeprom);
     ASSERT_EQ(eeprom.size(), 1024u);
