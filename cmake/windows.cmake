@@ -115,6 +115,13 @@ foreach(name ${WINDOWS_TEST_DIRS})
   target_compile_definitions(test_${name} PRIVATE VRC38T_ACCESS_CODE="${VRC38T_ACCESS_CODE}")
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
 endforeach()
+# The Win32 host calls themselves (the console's keys, the places, the files, the printer, the
+# serial port's errors): linked with the real host layer in place of the headless one.
+file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/host/win32/*.cpp)
+add_executable(test_win32 ${WIN32_TEST_SOURCES})
+target_link_libraries(test_win32 PRIVATE vrc38t_core vrc38t_win32 vrc38t_wincon ht880sim gtest_main header_only
+  winspool setupapi advapi32)
+gtest_discover_tests(test_win32 DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
 
 # The end-to-end tests' helper: the program in a console whose key events a test writes (the Alt
 # tap no terminal can type).

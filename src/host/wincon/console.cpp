@@ -138,8 +138,15 @@ void key_event(const KEY_EVENT_RECORD& e) {
     int side = e.wVirtualScanCode == 0x36 ? SHIFT_RIGHT : SHIFT_LEFT;
     con.shift_keys = e.bKeyDown ? con.shift_keys | side : con.shift_keys & ~side;
   }
-  put_shift(console_shift_flags(e.dwControlKeyState, con.shift_keys));
+  int flags = console_shift_flags(e.dwControlKeyState, con.shift_keys);
+  put_shift(flags);
   if (!e.bKeyDown) return;
+  // F12 alone stands for a tap of Alt, as in the terminal and the window.
+  if (e.wVirtualKeyCode == VK_F12 && flags == 0) {
+    put_shift(SHIFT_ALT);
+    put_shift(0);
+    return;
+  }
   ConsoleKey k{e.wVirtualKeyCode, e.wVirtualScanCode, e.uChar.UnicodeChar, e.dwControlKeyState};
   uint16_t key = console_key_down(k);
   for (int i = 0; i < (e.wRepeatCount ? e.wRepeatCount : 1); i++) put_key(key);
