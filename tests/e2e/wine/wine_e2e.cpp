@@ -300,4 +300,34 @@ TEST_F(WineE2E, TheDemoRadioIsInTheProgramsOwnProcess) {
             e2e::read_file(VRC38T_DATA_DIR "/demo.eep"));
 }
 
+// The installer of make windows installs the program with its data folder and uninstalls it,
+// both without a question (/S); the zip holds the same files.
+TEST_F(WineE2E, TheInstallerInstallsAndUninstallsSilentlyAndTheZipHoldsTheSameFiles) {
+  const std::string setup = VRC38T_WINDOWS_DIR "/vrc38t-" VRC38T_VERSION "-win64.exe",
+                    zip = VRC38T_WINDOWS_DIR "/vrc38t-" VRC38T_VERSION "-win64.zip";
+  ASSERT_TRUE(fs::exists(setup)) << setup;
+  const std::string wine = VRC38T_SOURCE_DIR "/scripts/wine-run", dir = prefix + "/drive_c/VRC38T-test";
+  const std::vector<std::string> files = {"vrc38t.exe", "data/VRC38T.HLP", "data/demo.eep", "COPYING",
+                                          "README.md"};
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  e2e::Ran installed = e2e::run_program(wine, {setup, "/S", "/D=C:\\VRC38T-test"}, cover);
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  for (const std::string& f : files) EXPECT_TRUE(fs::exists(dir + "/" + f)) << f;
+  e2e::Ran version = e2e::run_program(wine, {dir + "/vrc38t.exe", "--version"}, cover);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("vrc38t " VRC38T_VERSION, 0), 0u) << version.out;
+  // In its own place (_?=), so that it is done when it returns.
+  e2e::Ran removed = e2e::run_program(wine, {dir + "/Uninstall.exe", "/S", "_?=C:\\VRC38T-test"}, cover);
+  EXPECT_EQ(removed.status, 0) << removed.err;
+  for (const std::string& f : files) EXPECT_FALSE(fs::exists(dir + "/" + f)) << f;
+  fs::remove_all(dir, ec);
+
+  e2e::Ran listed = e2e::run_program(CMAKE_COMMAND, {"-E", "tar", "tf", zip}, cover);
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  for (const std::string& f : files)
+    EXPECT_NE(listed.out.find("vrc38t-" VRC38T_VERSION "-win64/" + f + "\n"), std::string::npos)
+        << listed.out;
+}
+
 }  // namespace
