@@ -24,7 +24,7 @@ std::atomic<void (*)()> interrupt_fn;  // lock-free, so the signal handler may c
 bool caught;
 struct sigaction old_int, old_term;
 
-void on_signal(int) { interrupt_fn(); }
+void on_signal(int) { interrupt_fn.load()(); }
 
 void close_end(intptr_t& fd) {
   close(int(fd));
