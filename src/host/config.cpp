@@ -19,7 +19,9 @@ static std::string where(const std::string& path, const toml::source_region& at)
 
 std::string host_path(std::string_view written) {
   std::string s(written);
-  if (s == "~" || s.starts_with("~/")) s = home_dir() + s.substr(1);
+  // "~\" too where the system's separator is the backslash (Windows).
+  bool backslash = fs::path::preferred_separator == '\\';
+  if (s == "~" || s.starts_with("~/") || (backslash && s.starts_with("~\\"))) s = home_dir() + s.substr(1);
   std::error_code ec;
   fs::path p = fs::absolute(s, ec);
   return ec ? s : p.string();
@@ -63,7 +65,7 @@ static int read_ports(const toml::table& t, const std::string& path, HostConfig&
   return 0;
 }
 
-// The destination: "cups" (the CUPS default destination), "cups:NAME" or "file:PATH".
+// The destination: the spooler (SPOOLER, the system's default printer), SPOOLER:NAME or "file:PATH".
 static int read_printer(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
   for (auto&& [k, v] : t) {
     if (k.str() != "destination") {
@@ -74,11 +76,11 @@ static int read_printer(const toml::table& t, const std::string& path, HostConfi
     std::string d = v.is_string() ? v.as_string()->get() : "";
     if (d.starts_with("file:") && d.size() > 5) {
       cfg.printer = "file:" + host_path(d.substr(5));
-    } else if (d == "cups" || (d.starts_with("cups:") && d.size() > 5)) {
+    } else if (d == SPOOLER || (d.starts_with(std::string(SPOOLER) + ":") && d.size() > sizeof SPOOLER)) {
       cfg.printer = d;
     } else {
-      error =
-          where(path, k.source()) + "[printer] destination must be \"cups\", \"cups:QUEUE\" or \"file:PATH\"";
+      error = where(path, k.source()) + "[printer] destination must be \"" + SPOOLER + "\", \"" +
+              SPOOLER_NAMED + "\" or \"file:PATH\"";
       return -1;
     }
   }

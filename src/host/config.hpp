@@ -5,10 +5,18 @@
 #include <string>
 #include <string_view>
 
+// The system's printing: CUPS on Linux ("cups", "cups:QUEUE"), the spooler on Windows
+// ("printer", the default printer, and "printer:NAME").
+#ifdef _WIN32
+constexpr char SPOOLER[] = "printer", SPOOLER_NAMED[] = "printer:NAME";
+#else
+constexpr char SPOOLER[] = "cups", SPOOLER_NAMED[] = "cups:QUEUE";
+#endif
+
 struct HostConfig {
-  std::string drives[26];        // host directory of drive A:..Z:, "" when unmapped
-  std::string com[2];            // device of COM1 and COM2, "" when unmapped
-  std::string printer = "cups";  // destination: "cups", "cups:NAME" or "file:PATH" (made absolute)
+  std::string drives[26];         // host directory of drive A:..Z:, "" when unmapped
+  std::string com[2];             // device of COM1 and COM2, "" when unmapped
+  std::string printer = SPOOLER;  // destination: SPOOLER, SPOOLER:NAME or "file:PATH" (made absolute)
   bool mono = false;
   std::string backup_dir;  // [backup] directory, "" for A:\VRC38T\BACKUP
   bool window = false;     // [display] window: the program in a window of its own where a display is

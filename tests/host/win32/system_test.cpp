@@ -106,6 +106,30 @@ TEST(Win32Places, OnlyAPlainFileOnADiskIsReadAsTheConfiguration) {
   EXPECT_NE(error.find("larger than 1 MiB"), std::string::npos) << error;
 }
 
+TEST(Win32Places, TheConfigurationTakesWindowsPathsPortsAndPrinters) {
+  Env home(L"USERPROFILE", L"C:\\Users\\me");
+  HostConfig cfg;
+  std::string error;
+  ASSERT_EQ(parse_host_config("[drives]\nA = 'D:\\Radios'\nB = '~\\Stick'\n"
+                              "[ports]\ncom1 = \"COM4\"\ncom2 = '\\\\.\\COM12'\n"
+                              "[printer]\ndestination = \"printer:Office Laser\"\n",
+                              "vrc38t.toml", cfg, error),
+            0)
+      << error;
+  EXPECT_EQ(cfg.drives[0], "D:\\Radios");
+  EXPECT_EQ(cfg.drives[1], "C:\\Users\\me\\Stick");
+  EXPECT_EQ(cfg.com[0], "COM4");
+  EXPECT_EQ(cfg.com[1], "\\\\.\\COM12");
+  EXPECT_EQ(cfg.printer, "printer:Office Laser");
+  EXPECT_EQ(HostConfig{}.printer, "printer");  // Windows' default printer
+  ASSERT_EQ(parse_host_config("[printer]\ndestination = 'file:C:\\print.txt'\n", "vrc38t.toml", cfg, error),
+            0);
+  EXPECT_EQ(cfg.printer, "file:C:\\print.txt");
+  EXPECT_EQ(parse_host_config("[printer]\ndestination = \"cups\"\n", "vrc38t.toml", cfg, error), -1);
+  EXPECT_EQ(error,
+            "vrc38t.toml:2: [printer] destination must be \"printer\", \"printer:NAME\" or \"file:PATH\"");
+}
+
 TEST(Win32Files, DeviceNamesAreNeverFiles) {
   TempDir d;
   ASSERT_FALSE(d.path.empty());
