@@ -197,14 +197,30 @@ TEST_F(WineE2E, TheStartScreenAndTheMainScreenAreDrawnAsOnLinux) {
 
 // A tap of Alt, as the console gives it (Alt down, Alt up, nothing between), opens the menu bar;
 // Esc closes it, and F3 with Enter leaves the program.
-TEST_F(WineE2E, ATapOfAltOpensTheMenuBarAndF3EnterLeaves) {
+TEST_F(WineE2E, ATapOfAltOrF12AloneOpensTheMenuBarAndF3EnterLeaves) {
   e2e::Terminal t(launch({}));
   e2e::to_main_screen(t);
   tap_alt();
   ASSERT_TRUE(t.wait_row(24, "Enter:Select"));
   t.key(e2e::ESC);
   ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  t.key(e2e::F12);  // alone it stands for the tap, as in a terminal
+  ASSERT_TRUE(t.wait_row(24, "Enter:Select"));
+  t.key(e2e::ESC);
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
   e2e::leave(t);
+}
+
+// --list-ports: the ports of the registry's SERIALCOMM map (Wine's are the cover's COM1 and
+// COM2, and its own for the covered devices), each opened to tell whether it can be.
+TEST_F(WineE2E, ListPortsNamesThePortsOfTheRegistry) {
+  e2e::Ran r = e2e::run_program(VRC38T_SOURCE_DIR "/scripts/wine-run",
+                                {VRC38T_WINDOWS_DIR "/vrc38t.exe", "--list-ports"}, cover);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("COM1  read/write ok\r\nCOM2  read/write ok\r\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("Set com1 in [ports] to the port of the cable, as com1 = \"COM1\"."),
+            std::string::npos)
+      << r.out;
 }
 
 // A read and a write through COM1: the radio's channels come to the main screen, a changed
