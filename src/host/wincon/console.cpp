@@ -15,6 +15,7 @@
 #include "host/speaker.hpp"
 #include "host/cp437.hpp"
 #include "host/key_queue.hpp"
+#include "host/vga_palette.hpp"
 #include "host/video.hpp"
 #include "host/wincon/key_map.hpp"
 
@@ -197,6 +198,22 @@ void print_rows_above_cursor() {
   WriteConsoleW(con.original, text.data(), DWORD(text.size()), &n, nullptr);
 }
 
+// Our screen buffer shows the PC's colours in the VGA's shades (a console's own scheme has brown
+// as dark yellow and light gray near white). Setting the buffer's information takes its window
+// as one cell smaller than it gives it, so the window is given one larger.
+void set_vga_colours() {
+  CONSOLE_SCREEN_BUFFER_INFOEX info{};
+  info.cbSize = sizeof info;
+  if (con.out == con.original || !GetConsoleScreenBufferInfoEx(con.out, &info)) return;
+  for (int i = 0; i < 16; i++) {
+    uint32_t c = VGA_PALETTE[i];
+    info.ColorTable[i] = RGB(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF);
+  }
+  info.srWindow.Right++;
+  info.srWindow.Bottom++;
+  SetConsoleScreenBufferInfoEx(con.out, &info);
+}
+
 void enter() {
   SetConsoleMode(con.in, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
   if (con.out != con.original) SetConsoleActiveScreenBuffer(con.out);
@@ -350,6 +367,7 @@ int console_open(const ConsoleOptions& options) {
   con.out = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (con.out == INVALID_HANDLE_VALUE) con.out = con.original;
+  set_vga_colours();
   SetConsoleCtrlHandler(on_ctrl, TRUE);
   std::atexit(console_close);
   frontend = FrontendHooks{show_page, before_shell, after_shell};
