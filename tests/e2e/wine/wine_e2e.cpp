@@ -211,6 +211,27 @@ TEST_F(WineE2E, ATapOfAltOrF12AloneOpensTheMenuBarAndF3EnterLeaves) {
   e2e::leave(t);
 }
 
+// Go to dos runs the command interpreter (%COMSPEC%) in the console until EXIT, then the main
+// screen is back; the settings file is kept in the roaming application data.
+TEST_F(WineE2E, GoToDosRunsTheCommandInterpreterAndTheSettingsAreKeptInAppData) {
+  e2e::Terminal t(launch({}));
+  e2e::to_main_screen(t);
+  tap_alt();
+  ASSERT_TRUE(t.wait_text("Go to dos"));
+  t.type("g");
+  ASSERT_TRUE(t.wait_text("Type EXIT to return"));
+  ASSERT_TRUE(t.wait_text("\\cwd>"));  // the interpreter's prompt, in the program's folder
+  t.type("exit");
+  t.key(e2e::ENTER);
+  ASSERT_TRUE(t.wait_row(24, "Arrows:Move  Alt:Menu"));
+  e2e::leave(t);
+  std::string bk = e2e::read_file(profile + "/AppData/Roaming/vrc38t/VRC38T.BK");
+  ASSERT_EQ(bk.size(), 80u);
+  EXPECT_EQ(bk.substr(12, 14), "A:\\VRC38T\\DATA");
+  EXPECT_TRUE(fs::is_directory(drive_a() + "/VRC38T/DATA"));
+  EXPECT_TRUE(fs::exists(drive_a() + "/VRC38T/VRC38T.HLP"));
+}
+
 // --list-ports: the ports of the registry's SERIALCOMM map (Wine's are the cover's COM1 and
 // COM2, and its own for the covered devices), each opened to tell whether it can be.
 TEST_F(WineE2E, ListPortsNamesThePortsOfTheRegistry) {
