@@ -86,10 +86,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_DISPLAY_NAME "VRC-38T ${PROJECT_VERSION}")
 set(CPACK_NSIS_PACKAGE_NAME "VRC-38T")
-set(CPACK_NSIS_MODIFY_PATH ON)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_PACKAGE_EXECUTABLES vrc38t "VRC-38T")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)  # the program is in the folder itself, not in bin
 include(CPack)
 
 # Tests: the unit and headless tests, cross-built with GoogleTest from Debian's sources and run
