@@ -44,6 +44,7 @@ set(SYSTEM_SOURCES ${CMAKE_SOURCE_DIR}/src/host/win32/files.cpp ${CMAKE_SOURCE_D
   ${CMAKE_SOURCE_DIR}/src/host/win32/win32.cpp ${CMAKE_SOURCE_DIR}/src/host/win32/places.cpp)
 add_library(vrc38t_system STATIC ${SYSTEM_SOURCES})
 target_include_directories(vrc38t_system PUBLIC src)
+target_link_libraries(vrc38t_system PUBLIC shell32)
 
 # The simulated radio's state machine: the demo radio runs it in the program's own process.
 add_library(ht880sim STATIC sim/radio_sim.cpp sim/demo_image.cpp)

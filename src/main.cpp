@@ -19,6 +19,7 @@
 #include "link/trace.hpp"
 #ifdef _WIN32
 // Windows: the console front end, and the demo radio in this process.
+#include "host/win32/arguments.hpp"
 #include "host/win32/demo.hpp"
 #include "host/wincon/wincon.hpp"
 using TermOptions = ConsoleOptions;
@@ -64,6 +65,17 @@ static void close_front_end() {
 }
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The arguments as the system keeps them, in UTF-8 (argv has them in the ANSI code page).
+  std::vector<std::string> utf8_args = program_arguments();
+  std::vector<char*> utf8_argv;
+  for (std::string& a : utf8_args) utf8_argv.push_back(a.data());
+  if (!utf8_argv.empty()) {
+    argc = int(utf8_argv.size());
+    utf8_argv.push_back(nullptr);
+    argv = utf8_argv.data();
+  }
+#endif
   HostOptions opt;
   int status = parse_host_options(argc, argv, opt, std::cout, std::cerr, cli_commands);
   if (status >= 0) return status;

@@ -2,6 +2,10 @@
 // Text conversions and error messages of the Win32 host layer.
 #include "host/win32/win32.hpp"
 
+#include <shellapi.h>
+
+#include "host/win32/arguments.hpp"
+
 std::wstring widen(const std::string& text) {
   if (text.empty()) return L"";
   int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
@@ -39,4 +43,13 @@ std::string env_value(const char* name) {
   n = GetEnvironmentVariableW(wname.c_str(), value.data(), n);
   value.resize(n);
   return narrow(value);
+}
+
+std::vector<std::string> program_arguments() {
+  int n = 0;
+  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &n);
+  std::vector<std::string> out;
+  for (int i = 0; args && i < n; i++) out.push_back(narrow(args[i]));
+  if (args) LocalFree(args);
+  return out;
 }

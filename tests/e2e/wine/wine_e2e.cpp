@@ -300,11 +300,14 @@ TEST_F(WineE2E, ClonesTwoRadiosInWorkerProcesses) {
   header.replace(10, 5, "V0100");
   e2e::TempDir dir("wine-clone");
   ASSERT_FALSE(dir.path.empty());
-  std::ofstream(dir / "CLONE.DAT", std::ios::binary) << header + image;
+  // A folder whose name is beyond ASCII, as a user's often is.
+  fs::create_directory(dir / "Fünf");
+  std::ofstream(dir / "Fünf/CLONE.DAT", std::ios::binary) << header + image;
   e2e::SimulatedRadio one(demo), two(demo);
   point_com("com1", one.device);
   point_com("com2", two.device);
-  e2e::Terminal t(launch({"clone", windows_path(dir / "CLONE.DAT"), "--port", "COM1", "--port", "COM2"}));
+  e2e::Terminal t(
+      launch({"clone", windows_path(dir / "Fünf/CLONE.DAT"), "--port", "COM1", "--port", "COM2"}));
   EXPECT_TRUE(t.wait_row(0, "port  model    phase       percent"));
   ASSERT_TRUE(t.wait_text("2 radios: 2 written and verified, 0 failed", 60000));
   ASSERT_TRUE(t.wait_exit());
