@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,13 +79,17 @@ void write_cells(const CHAR_INFO* cells, int rows_from, int rows_to) {
                       COORD{SCREEN_COLS, SHORT(rows_to - rows_from)}, COORD{0, 0}, &at);
 }
 
-// A window smaller than the page gets one line saying so until it is resized.
+// A window smaller than the page gets a notice until it is resized; Esc, F3 and Ctrl+C leave
+// from it (put_key), as in the terminal.
 void show_notice() {
   std::vector<CHAR_INFO> blank(size_t(con.cols) * size_t(con.rows), CHAR_INFO{{L' '}, 0x07});
-  char text[120];
-  int n = std::snprintf(text, sizeof text, "VRC-38T needs a console of %dx%d; this one is %dx%d.",
-                        SCREEN_COLS, SCREEN_ROWS, con.cols, con.rows);
-  for (int i = 0; i < n && i < con.cols; i++) blank[size_t(i)].Char.UnicodeChar = wchar_t(text[i]);
+  char size[120];
+  std::snprintf(size, sizeof size, "VRC-38T needs a console of %dx%d; this one is %dx%d.", SCREEN_COLS,
+                SCREEN_ROWS, con.cols, con.rows);
+  const char* lines[] = {size, "Make it larger, or press Esc, F3 or Ctrl+C to leave (nothing is saved)."};
+  for (int y = 0; y < 2 && y < con.rows; y++)
+    for (int x = 0; lines[y][x] && x < con.cols; x++)
+      blank[size_t(y * con.cols + x)].Char.UnicodeChar = wchar_t(lines[y][x]);
   SMALL_RECT at{SHORT(con.left), SHORT(con.top), SHORT(con.left + con.cols - 1),
                 SHORT(con.top + con.rows - 1)};
   WriteConsoleOutputW(con.out, blank.data(), COORD{SHORT(con.cols), SHORT(con.rows)}, COORD{0, 0}, &at);
@@ -130,8 +135,18 @@ void show_page() {
 }
 
 void put_shift(int flags) { key_queue_put(&con.keys, KeyEvent{KEY_EVENT_SHIFT, uint16_t(flags)}); }
+// While the notice says the console is too small the page cannot be seen, so nothing can ask
+// first: Esc, F3 and Ctrl+C end the program there.
+void leave_from_notice(uint16_t key) {
+  if (key != KEY_ESC && key != key_f(3) && key != key_ctrl_char('c')) return;
+  console_close();
+  std::exit(key == key_ctrl_char('c') ? 130 : 0);
+}
+
 void put_key(uint16_t key) {
-  if (key) key_queue_put(&con.keys, KeyEvent{KEY_EVENT_KEY, key});
+  if (!key) return;
+  if (con.too_small) leave_from_notice(key);
+  key_queue_put(&con.keys, KeyEvent{KEY_EVENT_KEY, key});
 }
 
 void key_event(const KEY_EVENT_RECORD& e) {

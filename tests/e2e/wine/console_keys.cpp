@@ -50,7 +50,12 @@ static void put_keys(HANDLE in, const std::string& line) {
   }
 }
 
+// Ctrl+C reaches every process of the console: it is the program's, not this one's. (A handler,
+// not the flag that ignores it, which the program would inherit.)
+static BOOL WINAPI ignore_ctrl(DWORD type) { return type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT; }
+
 int wmain(int argc, wchar_t** argv) {
+  SetConsoleCtrlHandler(ignore_ctrl, TRUE);
   if (argc < 3) {
     std::fprintf(stderr, "usage: console-keys KEYFILE PROGRAM [ARGUMENT...]\n");
     return 2;

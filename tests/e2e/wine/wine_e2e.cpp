@@ -232,6 +232,28 @@ TEST_F(WineE2E, GoToDosRunsTheCommandInterpreterAndTheSettingsAreKeptInAppData) 
   EXPECT_TRUE(fs::exists(drive_a() + "/VRC38T/VRC38T.HLP"));
 }
 
+// A console smaller than the page says so, and Esc, F3 or Ctrl+C leave from the notice. (Wine's
+// console does not follow its terminal's size; resizing is for a real Windows console.)
+TEST_F(WineE2E, ASmallConsoleGetsANoticeThatEscF3AndCtrlCLeave) {
+  for (const char* how : {"Esc", "F3", "Ctrl+C"}) {
+    SCOPED_TRACE(how);
+    e2e::Launch l = launch({});
+    l.cols = 70;
+    l.rows = 20;
+    e2e::Terminal t(l);
+    ASSERT_TRUE(t.wait_text("VRC-38T needs a console of 80x25; this one is 70x20."));
+    EXPECT_TRUE(t.wait_row(1, "Make it larger, or press Esc, F3 or Ctrl+C to leave"));
+    if (how[0] == 'E')
+      t.key(e2e::ESC);
+    else if (how[0] == 'F')
+      t.key(e2e::F3);
+    else
+      t.send("\x03");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_code(), how[0] == 'C' ? 130 : 0);
+  }
+}
+
 // --list-ports: the ports of the registry's SERIALCOMM map (Wine's are the cover's COM1 and
 // COM2, and its own for the covered devices), each opened to tell whether it can be.
 TEST_F(WineE2E, ListPortsNamesThePortsOfTheRegistry) {
