@@ -54,9 +54,9 @@ test-tsan: setup
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -LE e2e
 
 # clang-tidy with .clang-tidy over the program and the simulated radio (on the test build's
-# compile_commands.json).
+# compile_commands.json; the Windows host, which that build does not compile, is left out).
 tidy: test
-	git ls-files 'src/*.cpp' 'sim/*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p build/test --quiet
+	git ls-files 'src/*.cpp' 'sim/*.cpp' ':!src/host/win32/' ':!src/host/wincon/' | xargs -P $(JOBS) -n 4 clang-tidy -p build/test --quiet
 
 bench: setup
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
