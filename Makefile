@@ -29,11 +29,11 @@ test: setup
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
-# The Windows program, cross-built with MinGW-w64 (fully static: it needs no DLL of its own), and
-# the zip and the installer (NSIS) that ship it.
+# The Windows program and the simulated radio, cross-built with MinGW-w64 (fully static: they
+# need no DLL of their own), and the zip and the installer (NSIS) that ship them.
 windows: setup
 	cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DVRC38T_WERROR=ON >/dev/null
-	cmake --build build/windows -j $(JOBS) --target vrc38t
+	cmake --build build/windows -j $(JOBS) --target vrc38t ht880-sim
 	cpack --config build/windows/CPackConfig.cmake -B build/windows >/dev/null
 	@ls build/windows/vrc38t-*-win64.zip build/windows/vrc38t-*-win64.exe
 

@@ -46,10 +46,14 @@ add_library(vrc38t_system STATIC ${SYSTEM_SOURCES})
 target_include_directories(vrc38t_system PUBLIC src)
 target_link_libraries(vrc38t_system PUBLIC shell32)
 
-# The simulated radio's state machine: the demo radio runs it in the program's own process.
-add_library(ht880sim STATIC sim/radio_sim.cpp sim/demo_image.cpp)
+# The simulated radio: the demo radio runs its state machine in the program's own process, and
+# ht880-sim.exe serves it on a COM port (one end of a null-modem cable or of a pair of virtual
+# ports).
+add_library(ht880sim STATIC sim/radio_sim.cpp sim/demo_image.cpp sim/eeprom_file.cpp sim/serve_win32.cpp)
 target_include_directories(ht880sim PUBLIC sim src)
 target_compile_definitions(ht880sim PRIVATE VRC38T_MAKER_WORD="${VRC38T_MAKER_WORD}")
+add_executable(ht880-sim sim/main.cpp)
+target_link_libraries(ht880-sim PRIVATE ht880sim header_only)
 
 # The pieces every front end shares, as in the Linux build.
 add_library(vrc38t_frontparts STATIC ${FRONTEND_PARTS_SOURCES})
@@ -70,10 +74,10 @@ target_compile_definitions(vrc38t PRIVATE VRC38T_VERSION="${PROJECT_VERSION}"
 target_link_libraries(vrc38t PRIVATE vrc38t_core vrc38t_win32 vrc38t_wincon ht880sim header_only
   winspool setupapi advapi32)
 
-# The zip and the installer: the program with its data folder beside it, the licence and the
-# README. The installer is NSIS's 64-bit Unicode stub, the one that runs on 64-bit Windows alone.
+# The zip and the installer: the program and the simulated radio with the data folder beside
+# them, the licence and the README. The installer is NSIS's 64-bit Unicode stub, the one that runs on 64-bit Windows alone.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-install(TARGETS vrc38t RUNTIME DESTINATION .)
+install(TARGETS vrc38t ht880-sim RUNTIME DESTINATION .)
 install(DIRECTORY data/ DESTINATION ${VRC38T_DATA_FROM_BIN})
 install(FILES COPYING README.md DESTINATION .)
 set(CPACK_GENERATOR ZIP NSIS64)

@@ -3,16 +3,24 @@
 // draws into and reads its keys from, against ht880-sim on a pseudo-terminal that COM1 is mapped
 // to. Only inside scripts/wine-cover (make test-windows): each test first checks that the real
 // serial ports are covered and that COM1 is the cover's link, and fails if not.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <glob.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -86,6 +94,46 @@ bool holds(const std::vector<Cell>& cells, uint32_t ch) {
     if (c.ch == ch) return true;
   return false;
 }
+
+// Two pseudo-terminals whose masters a thread joins, as a null-modem cable joins two ports: what
+// a program writes to one slave is read from the other.
+struct NullModem {
+  int master[2] = {-1, -1}, slave[2] = {-1, -1};
+  std::string name[2];
+  std::thread relay;
+  std::atomic<bool> stop{false};
+
+  NullModem() {
+    for (int i = 0; i < 2; i++) {
+      char path[64];
+      termios raw{};
+      cfmakeraw(&raw);
+      if (openpty(&master[i], &slave[i], path, &raw, nullptr) != 0) return;
+      fcntl(master[i], F_SETFL, O_NONBLOCK);
+      name[i] = path;
+    }
+    relay = std::thread([this] {
+      while (!stop) {
+        pollfd p[2] = {{master[0], POLLIN, 0}, {master[1], POLLIN, 0}};
+        if (poll(p, 2, 50) <= 0) continue;
+        for (int i = 0; i < 2; i++) {
+          char buf[256];
+          ssize_t n = (p[i].revents & POLLIN) ? read(master[i], buf, sizeof buf) : 0;
+          for (ssize_t at = 0; n > 0 && at < n;) {
+            ssize_t w = write(master[1 - i], buf + at, size_t(n - at));
+            if (w > 0) at += w;
+          }
+        }
+      }
+    });
+  }
+  ~NullModem() {
+    stop = true;
+    if (relay.joinable()) relay.join();
+    for (int fd : {master[0], master[1], slave[0], slave[1]})
+      if (fd >= 0) close(fd);
+  }
+};
 
 struct WineE2E : testing::Test {
   std::string cover = env("WINE_COVER"), prefix = env("WINEPREFIX");
@@ -360,6 +408,54 @@ TEST_F(WineE2E, TheDemoRadioIsInTheProgramsOwnProcess) {
   e2e::leave(t);
   EXPECT_EQ(e2e::read_file(profile + "/AppData/Local/vrc38t/demo-radio.eep"),
             e2e::read_file(VRC38T_DATA_DIR "/demo.eep"));
+}
+
+// ht880-sim.exe on COM2, joined to COM1 as by a null-modem cable: the program reads the radio it
+// serves and writes it back, and the simulator keeps what was written in its EEPROM file.
+TEST_F(WineE2E, TheSimulatedRadioServesOnACOMPort) {
+  std::string demo = e2e::read_file(VRC38T_DATA_DIR "/demo.eep");
+  ASSERT_EQ(demo.size(), 1024u);
+  e2e::TempDir dir("wine-sim");
+  ASSERT_FALSE(dir.path.empty());
+  std::ofstream(dir / "radio.eep", std::ios::binary) << demo;
+  NullModem cable;
+  ASSERT_FALSE(cable.name[0].empty() || cable.name[1].empty());
+  point_com("com1", cable.name[0]);
+  point_com("com2", cable.name[1]);
+  pid_t sim = fork();
+  if (sim == 0) {
+    int log = open((dir / "sim.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(log, 1);
+    dup2(log, 2);
+    execl(VRC38T_SOURCE_DIR "/scripts/wine-run", "wine-run", VRC38T_WINDOWS_DIR "/ht880-sim.exe", "COM2",
+          "--eeprom", windows_path(dir / "radio.eep").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(sim, 0);
+  {
+    e2e::Terminal t(launch({}));
+    e2e::to_main_screen(t);
+    program_item(t, "r");
+    ASSERT_TRUE(t.wait_text("Read data from the radio."));
+    t.key(e2e::ENTER);
+    ASSERT_TRUE(t.wait_text("Done reading the radio data.")) << t.screen() << e2e::read_file(dir / "sim.log");
+    t.key(e2e::ENTER);
+    ASSERT_TRUE(t.wait_row(7, "146.52"));
+    t.key(e2e::F10, e2e::SHIFT);  // delete channel 1
+    ASSERT_TRUE(t.wait_row(7, "147.00"));
+    program_item(t, "w");
+    ASSERT_TRUE(t.wait_text("Write data to the radio."));
+    t.key(e2e::ENTER);
+    ASSERT_TRUE(t.wait_text("Done writing the PC data.")) << t.screen();
+    t.key(e2e::ENTER);
+    e2e::leave(t);
+  }
+  kill(sim, SIGKILL);
+  waitpid(sim, nullptr, 0);
+  std::string eeprom = e2e::read_file(dir / "radio.eep");
+  ASSERT_EQ(eeprom.size(), 1024u);
+  EXPECT_NE(eeprom, demo);
+  EXPECT_EQ(eeprom.substr(0x3D8), demo.substr(0x3D8));
 }
 
 // The installer of make windows installs the program with its data folder and uninstalls it,
