@@ -4,10 +4,12 @@
 # in build/deb (VRC38T_MAINTAINER="Name <address>" for a release), `make lintian` checks them,
 # `make install` installs the build of `make build` (PREFIX=DIR for another prefix than
 # /usr/local), `make web` the browser build in build/web, `make test-web` runs it in headless
-# Chromium. Each first installs the Debian packages it needs (scripts/setup).
+# Chromium, `make windows` cross-builds the Windows program, its zip and its installer in
+# build/windows, `make test-windows` runs its tests under Wine. Each first installs the Debian
+# packages it needs (scripts/setup).
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-tsan test-web tidy build install deb lintian web bench fuzz clean setup
+.PHONY: run test test-tsan test-web test-windows tidy build install deb lintian web windows bench fuzz clean setup
 
 setup:
 	@scripts/setup
@@ -60,6 +62,25 @@ test:
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
+# The Windows program and the simulated radio, cross-built with MinGW-w64 (fully static: they
+# need no DLL of their own), and the zip and the installer (NSIS) that ship them.
+windows:
+	@scripts/setup --windows
+	cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DVRC38T_WERROR=ON >/dev/null
+	cmake --build build/windows -j $(JOBS) --target vrc38t ht880-sim
+	cpack --config build/windows/CPackConfig.cmake -B build/windows >/dev/null
+	@ls build/windows/vrc38t-*-win64.zip build/windows/vrc38t-*-win64.exe
+
+# The Windows build's tests under Wine, inside the cover of the real serial ports
+# (scripts/wine-cover): the unit and headless tests cross-built, then vrc38t.exe end to end in a
+# pseudo-terminal against ht880-sim (test_wine of a Linux build). Without root they are skipped.
+test-windows: windows
+	@scripts/setup --test --windows
+	cmake --build build/windows -j $(JOBS)
+	cmake -S . -B build/wine-e2e -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRC38T_WERROR=ON -DVRC38T_WINDOW=OFF -DVRC38T_WINDOWS_DIR=$(CURDIR)/build/windows >/dev/null
+	cmake --build build/wine-e2e -j $(JOBS) --target test_wine
+	scripts/wine-cover build/windows/wine sh -c 'ctest --test-dir build/windows --output-on-failure -j $(JOBS) && ctest --test-dir build/wine-e2e -L wine --output-on-failure'
+
 # The tests again, built with clang and ThreadSanitizer (CI runs it after make test); the
 # end-to-end tests and the driver suite, whose programs are single-threaded, are left out.
 test-tsan:
@@ -89,10 +110,10 @@ test-web: web
 	fi
 
 # clang-tidy with .clang-tidy over the program and the simulated radio (on the test build's
-# compile_commands.json); the browser's host files, which only emscripten builds (they include
-# emscripten.h), are left out.
+# compile_commands.json); the browser's and the Windows host's files, which that build does not
+# compile, are left out.
 tidy: test
-	git ls-files 'src/*.cpp' 'sim/*.cpp' | xargs grep -L '#include <emscripten.h>' | \
+	git ls-files 'src/*.cpp' 'sim/*.cpp' ':!src/host/win32/' ':!src/host/wincon/' | xargs grep -L '#include <emscripten.h>' | \
 	  xargs -P $(JOBS) -n 4 clang-tidy -p build/test --quiet
 
 bench:

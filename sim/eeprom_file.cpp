@@ -3,12 +3,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 #include "radio_sim.hpp"
 
+// Binary, and kept from the programs the simulator starts (none), on each system.
+#ifdef _WIN32
+constexpr int OPEN_FLAGS = O_BINARY | O_NOINHERIT;
+#else
+constexpr int OPEN_FLAGS = O_CLOEXEC;
+#endif
+
 int sim_load(Sim& s, const char* path) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  int fd = open(path, O_RDONLY | OPEN_FLAGS);
   if (fd < 0) return -1;
   uint8_t bytes[SIM_EEPROM_SIZE];
   ssize_t n = read(fd, bytes, sizeof bytes);
@@ -30,13 +38,16 @@ int sim_save(const Sim& s, const char* path) {
     errno = ENAMETOOLONG;
     return -1;
   }
-  int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | OPEN_FLAGS, 0644);
   if (fd < 0) return -1;
   bool ok = write(fd, s.eeprom, sizeof s.eeprom) == ssize_t(sizeof s.eeprom);
   int saved = errno;
   if (close(fd) != 0) ok = false;
-  if (!ok || rename(temp, path) != 0) {
-    if (ok) saved = errno;
+  // Over the old file on every system (Windows' rename() would refuse it).
+  std::error_code ec;
+  if (ok) std::filesystem::rename(temp, path, ec);
+  if (!ok || ec) {
+    if (ok) saved = ec.value();
     unlink(temp);
     errno = saved;
     return -1;

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#ifdef __linux__
 #include <sys/prctl.h>
-#include <unistd.h>
+#endif
 
 #include <CLI/CLI.hpp>
 
@@ -133,11 +134,17 @@ int main(int argc, char** argv) {
     std::printf("%s\n", path);
     std::fflush(stdout);
   }
+#ifdef _WIN32
+  for (int sig : {SIGINT, SIGTERM}) std::signal(sig, on_signal);  // Ctrl+C and Ctrl+Break
+#else
   struct sigaction action = {};
   action.sa_handler = on_signal;
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef __linux__
   prctl(PR_SET_TIMERSLACK, 1);  // answers leave on time, to the microsecond
+#endif
   int result = serve_line(sim, line, eeprom.empty() ? nullptr : eeprom.c_str(), report_to, &stop_requested);
   if (report_to && report_to != stderr) std::fclose(report_to);
   close_line(line);

@@ -15,11 +15,14 @@ struct SimLine {
   int fd = -1;     // the pseudo-terminal's master, or the serial device
   int slave = -1;  // pseudo-terminal: the simulator's own open slave
   int watch = -1;  // pseudo-terminal: inotify on the slave's device node
+#ifdef _WIN32
+  void* port = nullptr;  // Windows: the COM port's handle
+#endif
 };
 // A new pseudo-terminal, raw, whose slave side the programmer opens: writes the slave's path.
-// Returns 0, or -1 (errno tells why).
+// Returns 0, or -1 (errno tells why; Windows has none: ENOSYS).
 int open_pty_line(SimLine& line, char* slave_path, int size);
-// A serial device set to 9600 bit/s 8N2, raw: 0, or -1.
+// A serial device (Windows: a COM port, "COM5") set to 9600 bit/s 8N2, raw: 0, or -1.
 int open_device_line(SimLine& line, const char* path);
 void close_line(SimLine& line);
 // Answers what arrives on the line until *stop is set. On a pseudo-terminal the program's

@@ -16,18 +16,38 @@
 #include "host/options.hpp"
 #include "host/printer.hpp"
 #include "host/serial.hpp"
+#include "link/trace.hpp"
+#ifdef _WIN32
+// Windows: the console front end, and the demo radio in this process; the window is Linux's
+// alone.
+#include "host/win32/arguments.hpp"
+#include "host/win32/demo.hpp"
+#include "host/wincon/wincon.hpp"
+using TermOptions = ConsoleOptions;
+static const FrontendCalls& term_calls = console_calls;
+static void term_describe(const TermOptions& term) {
+  console_describe(term);
+  console_for_commands();
+}
+static int term_open(const TermOptions& term) { return console_open(term); }
+static void term_close() { console_close(); }
+static bool window_module_found() { return false; }
+#else
 #include "host/posix/demo.hpp"
 #include "host/posix/window_module.hpp"
 #include "host/term/term.hpp"
-#include "link/trace.hpp"
+#endif
 
+#ifndef _WIN32
 // The window front end, once loaded.
 static const WindowFrontEnd* window_front;
+#endif
 
 // Opens the front end chosen, its host calls in the table. A window that does not open is the
 // end for --window (asked); the setting falls back to the terminal, as it does where there is
 // no display at all. Returns 0, or -1 (message on stderr).
 static int open_front_end(int front, bool asked, const TermOptions& term) {
+#ifndef _WIN32
   if (front == FRONT_WINDOW) {
     std::string error;
     window_front = load_window_module(error);
@@ -41,13 +61,19 @@ static int open_front_end(int front, bool asked, const TermOptions& term) {
       return -1;
     }
   }
+#else
+  (void)front;
+  (void)asked;
+#endif
   frontend_calls = term_calls;
   return term_open(term);
 }
 
 static void close_front_end() {
   term_close();
+#ifndef _WIN32
   if (window_front) window_front->close();
+#endif
 }
 
 // Ends the trace, saying what it lost: a command that succeeded has then lost output.
@@ -60,6 +86,17 @@ static int end_trace(const std::string& path, int status) {
 
 int main(int argc, char** argv) {
   hold_standard_streams();
+#ifdef _WIN32
+  // The arguments as the system keeps them, in UTF-8 (argv has them in the ANSI code page).
+  std::vector<std::string> utf8_args = program_arguments();
+  std::vector<char*> utf8_argv;
+  for (std::string& a : utf8_args) utf8_argv.push_back(a.data());
+  if (!utf8_argv.empty()) {
+    argc = int(utf8_argv.size());
+    utf8_argv.push_back(nullptr);
+    argv = utf8_argv.data();
+  }
+#endif
   HostOptions opt;
   int status = parse_host_options(argc, argv, opt, std::cout, std::cerr, cli_commands);
   if (status >= 0) return status;
@@ -77,6 +114,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   apply_host_options(opt, cfg);
+#ifdef _WIN32
+  // On Windows COM1 and COM2 are the system's ports of those names unless mapped otherwise.
+  for (int i = 0; i < 2; i++)
+    if (cfg.com[i].empty()) cfg.com[i] = i ? "COM2" : "COM1";
+#endif
   // The commands print on the terminal whatever the display.
   bool command = opt.args.size() > 1 && is_cli_command(opt.args[1]);
   int front = command ? FRONT_TERMINAL
@@ -110,8 +152,12 @@ int main(int argc, char** argv) {
                    program_dir().c_str(), VRC38T_DATA_FROM_BIN);
       return 1;
     }
+#ifdef _WIN32
+    if (demo_start((data + "/demo.eep").c_str(), cfg.com[0], error) != 0) {
+#else
     std::string sim = program_dir() + "/ht880-sim";
     if (demo_start(sim.c_str(), (data + "/demo.eep").c_str(), cfg.com[0], error) != 0) {
+#endif
       std::fprintf(stderr, "vrc38t: --demo: %s\n", error.c_str());
       return 1;
     }

@@ -2,16 +2,12 @@
 // The host configuration file (TOML) and the default drive A:.
 #include "host/config.hpp"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <strings.h>
 
 #include <toml++/toml.h>
 
@@ -20,34 +16,15 @@
 
 namespace fs = std::filesystem;
 
-// $HOME, else the user's home directory in the password database.
-static std::string home_dir() {
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return home;
-  const passwd* pw = getpwuid(getuid());
-  return pw && pw->pw_dir ? pw->pw_dir : "";
-}
-
-// An XDG base directory: the variable when it holds an absolute path, else HOME/fallback.
-static std::string xdg_dir(const char* var, const char* fallback) {
-  const char* v = std::getenv(var);
-  if (v && v[0] == '/') return v;
-  return home_dir() + "/" + fallback;
-}
-
-std::string config_dir() { return xdg_dir("XDG_CONFIG_HOME", ".config") + "/vrc38t"; }
-
-std::string default_config_path() { return config_dir() + "/vrc38t.toml"; }
-
-std::string default_drive_path() { return xdg_dir("XDG_DATA_HOME", ".local/share") + "/vrc38t/A"; }
-
 static std::string where(const std::string& path, const toml::source_region& at) {
   return path + ":" + std::to_string(at.begin.line) + ": ";
 }
 
 std::string host_path(std::string_view written) {
   std::string s(written);
-  if (s == "~" || s.starts_with("~/")) s = home_dir() + s.substr(1);
+  // "~\" too where the system's separator is the backslash (Windows).
+  bool backslash = fs::path::preferred_separator == '\\';
+  if (s == "~" || s.starts_with("~/") || (backslash && s.starts_with("~\\"))) s = home_dir() + s.substr(1);
   std::error_code ec;
   fs::path p = fs::absolute(s, ec);
   return ec ? s : p.string();
@@ -90,7 +67,7 @@ static int read_ports(const toml::table& t, const std::string& path, HostConfig&
   return 0;
 }
 
-// The destination: "cups" (the CUPS default destination), "cups:NAME" or "file:PATH".
+// The destination: the spooler (SPOOLER, the system's default printer), SPOOLER:NAME or "file:PATH".
 static int read_printer(const toml::table& t, const std::string& path, HostConfig& cfg, std::string& error) {
   for (auto&& [k, v] : t) {
     if (k.str() != "destination") {
@@ -101,11 +78,11 @@ static int read_printer(const toml::table& t, const std::string& path, HostConfi
     std::string d = v.is_string() ? v.as_string()->get() : "";
     if (d.starts_with("file:") && d.size() > 5) {
       cfg.printer = "file:" + host_path(d.substr(5));
-    } else if (d == "cups" || (d.starts_with("cups:") && d.size() > 5)) {
+    } else if (d == SPOOLER || (d.starts_with(std::string(SPOOLER) + ":") && d.size() > sizeof SPOOLER)) {
       cfg.printer = d;
     } else {
-      error =
-          where(path, k.source()) + "[printer] destination must be \"cups\", \"cups:QUEUE\" or \"file:PATH\"";
+      error = where(path, k.source()) + "[printer] destination must be \"" + SPOOLER + "\", \"" +
+              SPOOLER_NAMED + "\" or \"file:PATH\"";
       return -1;
     }
   }
@@ -178,54 +155,13 @@ int parse_host_config(const std::string& text, const std::string& path, HostConf
 }
 
 int read_host_config(const std::string& path, bool must_exist, HostConfig& cfg, std::string& error) {
-  // Looked at before it is opened, and opened without waiting: a FIFO or a device would wait
-  // for ever or never end.
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    int err = errno;
-    if (err == ENOENT && !must_exist) return 0;
-    error = path + ": " + std::strerror(err);
-    return -1;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = path + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a plain file");
-    return -1;
-  }
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return -1;
-  }
   std::string text;
-  bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  while (plain && text.size() <= MAX_CONFIG_BYTES) {
-    char buf[8192];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = path + ": " + std::strerror(errno);
-      close(fd);
-      return -1;
-    }
-    if (n == 0) break;
-    text.append(buf, size_t(n));
-  }
-  close(fd);
-  if (!plain) {
-    error = path + ": not a plain file";
+  int found = read_config_file(path, text, error);
+  if (found < 0 || (found > 0 && must_exist)) {
+    if (found > 0) error = path + ": " + std::strerror(ENOENT);
     return -1;
   }
-  if (text.size() > MAX_CONFIG_BYTES) {
-    error = path + ": larger than 1 MiB, which no configuration is";
-    return -1;
-  }
-  return parse_host_config(text, path, cfg, error);
-}
-
-std::string program_dir() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? "" : exe.parent_path().string();
+  return found > 0 ? 0 : parse_host_config(text, path, cfg, error);
 }
 
 // An installed program has its files in the data directory beside its bin directory

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 static bool has_file_named(const fs::path& dir, const std::string& name) {
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    if (strcasecmp(e.path().filename().c_str(), name.c_str()) == 0) return true;
+    if (strcasecmp(e.path().filename().string().c_str(), name.c_str()) == 0) return true;
   }
   return false;
 }

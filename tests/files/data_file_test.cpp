@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Data files: names and paths, load, save and delete with their results and messages.
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -268,6 +270,8 @@ TEST_F(DataFile, AReadOnlyFileIsNeitherReplacedByASaveNorDeleted) {
   EXPECT_EQ(critical_error(), 0);
 }
 
+#ifndef _WIN32
+// POSIX nodes, links and modes (Windows has none of them in a drive's directory).
 // On a read-only medium (a write-protected stick, a disk mounted read-only) a delete and a save
 // give the write-protect error and the file stays. On a writable disk a file the user may not
 // write is refused without a word, as a read-only file is.
@@ -349,7 +353,9 @@ TEST_F(DataFile, ASaveNeverLeavesTheDriveThroughALink) {
   EXPECT_TRUE(std::filesystem::is_symlink(data_dir + "/VICTIM.DAT"));
   std::filesystem::remove(outside);
 }
+#endif
 
+#ifndef _WIN32
 // A file the directory list offers but the user may not read says so, as a file that is no data
 // file, instead of loading nothing without a word.
 TEST_F(DataFile, AListedFileTheUserMayNotReadSaysSo) {
@@ -366,5 +372,6 @@ TEST_F(DataFile, AListedFileTheUserMayNotReadSaysSo) {
   EXPECT_TRUE(edit_is(9));
   EXPECT_STREQ(g.frame.data_file, "VRC38T.DAT");
 }
+#endif
 
 }  // namespace

@@ -42,7 +42,7 @@ struct Context : HelpFixture {
   void run(const std::vector<std::string>& service) {
     install(read_host_file(bundled_help_file()));
     std::string image =
-        read_host_file(std::filesystem::path(bundled_help_file()).replace_filename("demo.eep"));
+        read_host_file(std::filesystem::path(bundled_help_file()).replace_filename("demo.eep").string());
     ASSERT_EQ(image.size(), 1024u);
     std::string header(50, '\xFF');
     header.replace(0, 6, "VRC38T");

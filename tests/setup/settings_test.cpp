@@ -216,6 +216,8 @@ TEST_F(Settings, AColourTableInWhichNoRoleCanBeReadTakesTheDefaults) {
   }
 }
 
+#ifndef _WIN32
+// POSIX nodes, links and modes (Windows has none of them in a drive's directory).
 // A FIFO or a device in the settings file's place is not a settings file: nothing waits for it,
 // nothing is read from it, and it stays as it is (the save skips it without a message), also
 // when the settings file is a link to it.
@@ -242,13 +244,19 @@ TEST_F(Settings, AFifoOrADeviceAsTheSettingsFileIsLeftAlone) {
     EXPECT_EQ(std::filesystem::is_symlink(bk_path()), c.link);
   }
 }
+#endif
 
 // A settings file the user may not write is not replaced at exit, whatever the directory allows,
 // and keeps its mode; no message. (Mode 000 is read as no file by an ordinary user, and by root
 // as it is.)
 TEST_F(Settings, ASettingsFileThatMayNotBeWrittenIsKept) {
   const std::string old = record(0, 1, "B:\\OLD", "B:\\OLDHELP");
-  for (mode_t mode : {0444, 0000}) {
+#ifdef _WIN32
+  const int modes[] = {0444};  // a file is read-only or not
+#else
+  const int modes[] = {0444, 0000};
+#endif
+  for (int mode : modes) {
     SCOPED_TRACE(mode);
     SetUp();
     write_host_file(bk_path(), old);
@@ -259,7 +267,7 @@ TEST_F(Settings, ASettingsFileThatMayNotBeWrittenIsKept) {
     EXPECT_EQ(beeps(), 0);
     struct stat st;
     ASSERT_EQ(stat(bk_path().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, mode);
+    EXPECT_EQ(int(st.st_mode & 0777), mode);
     chmod(bk_path().c_str(), 0644);
     EXPECT_EQ(read_host_file(bk_path()), old);
   }

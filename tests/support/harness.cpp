@@ -2,6 +2,7 @@
 // The harness: runs the program on its own thread against the headless host and drives it.
 #include "support/harness.hpp"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -9,6 +10,7 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <random>
 #include <thread>
 
 #include "core/state.hpp"
@@ -48,17 +51,24 @@ static void remove_temp_dirs() {
 
 static void at_exit() {
   stop();
-  if (!start_dir.empty() && chdir(start_dir.c_str()) != 0) std::perror("chdir");
+  std::error_code ec;
+  if (!start_dir.empty()) fs::current_path(start_dir, ec);
   remove_temp_dirs();
 }
 
 static fs::path make_temp_dir(const char* what) {
-  std::string tmpl = (fs::temp_directory_path() / ("vrc38t-" + std::string(what) + "-XXXXXX")).string();
-  if (!mkdtemp(tmpl.data())) {
-    std::perror("mkdtemp");
-    std::abort();
+  // A new name of its own, as mkdtemp makes one (on every system).
+  static std::mt19937_64 random{std::random_device{}()};
+  for (int tries = 0; tries < 100; tries++) {
+    char name[64];
+    std::snprintf(name, sizeof name, "vrc38t-%s-%012llx", what,
+                  (unsigned long long)(random() & 0xFFFFFFFFFFFFull));
+    fs::path dir = fs::temp_directory_path() / name;
+    std::error_code ec;
+    if (fs::create_directory(dir, ec)) return dir;
   }
-  return tmpl;
+  std::fprintf(stderr, "no temporary directory could be made\n");
+  std::abort();
 }
 
 void reset() {
@@ -70,17 +80,18 @@ void reset() {
   fs::path old_cwd = temp_cwd, old_drive = temp_drive;
   temp_cwd = make_temp_dir("cwd");
   temp_drive = make_temp_dir("A");
-  if (chdir(temp_cwd.c_str()) != 0) {
-    std::perror("chdir");
+  std::error_code ec;
+  fs::current_path(temp_cwd, ec);
+  if (ec) {
+    std::fprintf(stderr, "cd %s: %s\n", temp_cwd.string().c_str(), ec.message().c_str());
     std::abort();
   }
-  std::error_code ec;
   if (!old_cwd.empty()) fs::remove_all(old_cwd, ec);
   if (!old_drive.empty()) fs::remove_all(old_drive, ec);
 
   headless::reset();
   reset_files();
-  map_drive('A', temp_drive.c_str());
+  map_drive('A', temp_drive.string().c_str());
   g = State{};
   wire_program();
 }
@@ -305,6 +316,18 @@ bool host_file_exists(const std::string& path) { return fs::exists(path); }
 
 // Odd files.
 
+#ifdef _WIN32
+// Windows has no FIFO and no device node in a directory, and no user to drop to from root.
+Fifo::Fifo(const std::string& path) : path_(path) {}
+Fifo::~Fifo() {}
+bool Fifo::waited() { return false; }
+bool make_device_node(const std::string&) { return false; }
+std::string make_odd_node(const OddNode&, const std::string&, std::unique_ptr<Fifo>&) {
+  std::printf("no FIFO or device node: Windows has none in a directory\n");
+  return "";
+}
+void start_as_ordinary_user(std::function<void()> fn) { start(std::move(fn)); }
+#else
 Fifo::Fifo(const std::string& path) : path_(path) {
   if (mkfifo(path.c_str(), 0666) != 0) ADD_FAILURE() << "mkfifo " << path << ": " << std::strerror(errno);
   watch_ = std::thread([this] {
@@ -397,5 +420,6 @@ int start_on_read_only_medium(const std::string& dir, std::function<void()> fn) 
   });
   return mount_error;
 }
+#endif
 
 }  // namespace harness

@@ -173,8 +173,13 @@ LocalTime local_time() {
   tm.tm_hour = b.hour;
   tm.tm_min = b.minute;
   tm.tm_sec = b.second;
+#ifdef _WIN32
+  time_t t = _mkgmtime(&tm) + time_t((host.us - host.local_set_us) / 1000000);
+  gmtime_s(&tm, &t);
+#else
   time_t t = timegm(&tm) + time_t((host.us - host.local_set_us) / 1000000);
   gmtime_r(&t, &tm);
+#endif
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
