@@ -3,6 +3,8 @@
 // disk. The link never waits for it, and what was lost is said at the end.
 #include "link/trace.hpp"
 
+// FIFOs and /dev/full are POSIX's; Windows has neither.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,3 +99,5 @@ TEST_F(TraceFiles, AFileThatTakesEveryLineEndsWithoutComplaint) {
 }
 
 }  // namespace
+
+#endif
