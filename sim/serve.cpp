@@ -156,6 +156,9 @@ static void note_line(void* report, const char* line) {
   std::fflush(static_cast<std::FILE*>(report));
 }
 
+// How long the bytes a program wrote just before it closed the line may take to arrive.
+constexpr int CLOSING_BYTES_MS = 20;
+
 int serve_line(Sim& s, const SimLine& line, const char* eeprom_path, std::FILE* report,
                const std::atomic<bool>* stop) {
   const uint64_t start = now_us();
@@ -169,6 +172,29 @@ int serve_line(Sim& s, const SimLine& line, const char* eeprom_path, std::FILE* 
   int programs = 0;        // opens of the slave by programs that are not closed yet
   bool open = !pty;
   Session session = {};
+  // Takes what the program sent; with wait_ms, what comes within that time of the last byte, until
+  // the watch has news. -1 on a failure.
+  auto take_bytes = [&](int wait_ms) -> int {
+    for (;;) {
+      pollfd in[2] = {{fd, POLLIN, 0}, {line.watch, POLLIN, 0}};
+      if (wait_ms > 0 && (poll(in, 2, wait_ms) <= 0 || !(in[0].revents & POLLIN))) return 0;
+      uint8_t bytes[256];
+      ssize_t n = read(fd, bytes, sizeof bytes);
+      if (n < 0 && errno != EAGAIN && errno != EINTR && !(errno == EIO && pty)) {
+        std::perror("ht880-sim: read");
+        return -1;
+      }
+      if (n <= 0) return 0;
+      uint64_t now = now_us() - start;
+      for (ssize_t i = 0; i < n; i++) {
+        uint64_t arrived = pty ? sim_wire_arrival(&line_free, now) : now;
+        if (session.in++ == 0) session.first_in = arrived - SIM_BYTE_US;
+        session.last_in = arrived;
+        sim_receive(s, bytes[i], arrived);
+      }
+      if (wait_ms == 0) return 0;
+    }
+  };
   while (!*stop) {
     uint64_t now = now_us() - start;
     int b;
@@ -205,23 +231,7 @@ int serve_line(Sim& s, const SimLine& line, const char* eeprom_path, std::FILE* 
       return -1;
     }
     if (r == 0) continue;
-    // Bytes a program wrote just before it closed the line still reach the radio.
-    ssize_t n = 0;
-    uint8_t bytes[256];
-    if (p[0].revents & POLLIN) {
-      n = read(fd, bytes, sizeof bytes);
-      if (n < 0 && errno != EAGAIN && errno != EINTR && !(errno == EIO && pty)) {
-        std::perror("ht880-sim: read");
-        return -1;
-      }
-    }
-    now = now_us() - start;
-    for (ssize_t i = 0; i < n; i++) {
-      uint64_t arrived = pty ? sim_wire_arrival(&line_free, now) : now;
-      if (session.in++ == 0) session.first_in = arrived - SIM_BYTE_US;
-      session.last_in = arrived;
-      sim_receive(s, bytes[i], arrived);
-    }
+    if ((p[0].revents & POLLIN) && take_bytes(0) < 0) return -1;
     if (pty && (p[1].revents & POLLIN)) {
       int opened = 0, closed = 0;
       take_watch_events(line.watch, &opened, &closed);
@@ -232,6 +242,10 @@ int serve_line(Sim& s, const SimLine& line, const char* eeprom_path, std::FILE* 
       bool was_open = open;
       open = programs > 0;
       if ((was_open || opened > 0) && !open) {
+        // Bytes a program wrote just before it closed the line still reach the radio: the
+        // pseudo-terminal may hand them over a moment after the close is seen (until another
+        // program opens the line).
+        if (take_bytes(CLOSING_BYTES_MS) < 0) return -1;
         // The last program closed the line. Its exclusive mode would outlive it on a
         // pseudo-terminal (a real line forgets it at the last close), and what the radio sent
         // that nobody read is gone, as on a real line.

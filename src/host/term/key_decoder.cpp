@@ -45,9 +45,8 @@ enum KittyKey {
 };
 constexpr int KITTY_RELEASE = 3;  // the event type of a key's release
 
-// Esc, Backspace and Enter with Alt (or Ctrl) keep their scan code and lose or change the character.
-constexpr uint8_t SCAN_ESC = key_scan(KEY_ESC), SCAN_BACKSPACE = key_scan(KEY_BACKSPACE),
-                  SCAN_ENTER = key_scan(KEY_ENTER);
+// Backspace and Enter with Alt keep their scan code and lose the character.
+constexpr uint8_t SCAN_BACKSPACE = key_scan(KEY_BACKSPACE), SCAN_ENTER = key_scan(KEY_ENTER);
 
 struct Out {
   KeyEvent* ev;
