@@ -238,7 +238,7 @@ Reading read(std::string text) {
       } else if (h == "TStep") {
         if (!py_float(*v, &m.tuning_step)) fail("[tuning_step]");
       } else if (h == "Power") {
-        if (!parse_power(*v, &m.watts)) fail("[power] Invalid power specification");
+        if (!parse_power(*v, &m.watts)) fail("[power] no power CHIRP can read");
         m.power_given = true;
       }
     }
@@ -503,7 +503,7 @@ TEST_F(ChannelCsv, CHIRPReadsTheExportAsTheRadiosChannels) {
   // The reading rules themselves: an empty Power drops the row (and a file of such rows is no
   // channel list), as does an empty tone or code.
   EXPECT_EQ(chirp::read("Location,Frequency,Power\n1,146.52,\n").errors,
-            (std::vector<std::string>{"[power] Invalid power specification", "No channels found"}));
+            (std::vector<std::string>{"[power] no power CHIRP can read", "No channels found"}));
   EXPECT_EQ(
       chirp::read("Location,Frequency,rToneFreq,DtcsCode\n1,146.52,,023\n2,146.52,88.5,\n").errors.size(),
       3u);
