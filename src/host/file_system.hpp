@@ -43,11 +43,6 @@ int fs_drive_path(const std::string& host, bool exists, const char* drive_root);
 // Free bytes of the file system of a host directory, or -1 with errno set.
 int64_t fs_free_space(const char* dir);
 
-// The critical-error code DOS raised for a failure (1 write-protected, 2 drive not ready, 3
-// other), 0 for the errors it reports as plain failures (not found, access denied on reading,
-// disk full).
-int fs_critical_code(int err, bool writing);
-
 // The DOS files' own, for the calls above that write: takes the failure a test injected
 // (inject_file_error), if any, into errno and returns true.
 bool take_injected_error();

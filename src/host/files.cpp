@@ -39,8 +39,41 @@ void set_critical(int code) {
   if (crit == 0) crit = code;
 }
 
+// The critical-error code DOS raised for a failure (1 write-protected, 2 drive not ready, 3
+// other); the errors DOS reports as plain failures (not found, access denied on reading, disk
+// full) raise none. Each system's file calls give their failures as errno values.
+int critical_code(int err, bool writing) {
+  switch (err) {
+    case 0:
+    case ENOENT:
+    case ENOTDIR:
+    case EEXIST:
+    case EISDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EMFILE:
+    case ENFILE:
+    case EBADF:
+    case ELOOP:
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case ENOTEMPTY: return 0;
+    case EROFS: return 1;
+    case EACCES:
+    case EPERM: return writing ? 1 : 0;
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+    case ENODEV:
+    case ENXIO: return 2;
+    default: return 3;
+  }
+}
+
 // Records the critical error a failure raises, if any.
-void record(int err, bool writing) { set_critical(fs_critical_code(err, writing)); }
+void record(int err, bool writing) { set_critical(critical_code(err, writing)); }
 
 bool is_dir(const std::string& path) { return fs_kind(path.c_str()) == FS_DIR; }
 
@@ -442,3 +475,12 @@ int dos_find(const char* dir, const char* pattern, void (*fn)(const char* name, 
   host_close_dir(&d);
   return int(listed.size());
 }
+
+bool disk_full_error(int err) {
+#ifdef EDQUOT
+  if (err == EDQUOT) return true;
+#endif
+  return err == ENOSPC;
+}
+
+bool write_protect_error(int err) { return err == EROFS || err == EACCES || err == EPERM; }

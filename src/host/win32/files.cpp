@@ -336,36 +336,6 @@ int64_t fs_free_space(const char* dir) {
   return int64_t(available.QuadPart);
 }
 
-// Errors DOS reports as plain failures (not found, access denied on reading, disk full) raise no
-// critical error.
-int fs_critical_code(int err, bool writing) {
-  switch (err) {
-    case 0:
-    case ENOENT:
-    case ENOTDIR:
-    case EEXIST:
-    case EISDIR:
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EMFILE:
-    case ENFILE:
-    case EBADF:
-    case ELOOP:
-    case ENOSPC:
-    case ENOTEMPTY: return 0;
-    case EROFS: return 1;
-    case EACCES:
-    case EPERM: return writing ? 1 : 0;
-    case ENODEV:
-    case ENXIO: return 2;
-    default: return 3;
-  }
-}
-
-bool disk_full_error(int err) { return err == ENOSPC; }
-
-bool write_protect_error(int err) { return err == EROFS || err == EACCES || err == EPERM; }
-
 // A listing: the search, the entry found last, and its name in UTF-8.
 struct DirListing {
   HANDLE find;
