@@ -194,24 +194,6 @@ struct WineE2E : testing::Test {
 
   void tap_alt() { std::ofstream(keys, std::ios::app) << "alt\n"; }
 
-  // The menu bar through a tap of Alt, then Right from the pull-down it opens on (the one last
-  // used) to Program's, then the item's letter.
-  void program_item(e2e::Terminal& t, const char* letter) {
-    static const char* const first_items[] = {
-        "Load", "Model Confirm", "Key assignment", "Read from radio", "Communication port", "General help"};
-    constexpr int PULLDOWNS = 6, PROGRAM = 3;
-    tap_alt();
-    ASSERT_TRUE(t.wait_row(24, "Enter:Select"));  // drawn with the pull-down
-    int at = 0;
-    while (at < PULLDOWNS && t.row(2).find(first_items[at]) == std::string::npos) at++;
-    ASSERT_LT(at, PULLDOWNS) << t.screen();
-    for (; at != PROGRAM; at = (at + 1) % PULLDOWNS) {
-      t.key(e2e::RIGHT);
-      ASSERT_TRUE(t.wait_row(2, first_items[(at + 1) % PULLDOWNS]));
-    }
-    t.type(letter);
-  }
-
   std::string drive_a() const { return profile + "/AppData/Local/vrc38t/A"; }
 };
 
@@ -325,18 +307,13 @@ TEST_F(WineE2E, ReadsAndWritesTheRadioThroughCom1) {
   e2e::Terminal t(launch({}));  // COM1 is the system's COM1
   e2e::to_main_screen(t);
 
-  program_item(t, "r");
-  ASSERT_TRUE(t.wait_text("Read data from the radio."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_text("Done reading the radio data.")) << t.screen();
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(7, "146.52"));
+  e2e::read_radio(t);  // the menu bar through F12, which stands for the Alt tap here too
   EXPECT_NE(t.row(8).find("147.00"), std::string::npos);
   EXPECT_NE(t.row(2).find("HT-880V"), std::string::npos);
 
   t.key(e2e::F10, e2e::SHIFT);  // delete channel 1, so the radio gets something new
   ASSERT_TRUE(t.wait_row(7, "147.00"));
-  program_item(t, "w");
+  e2e::program_item(t, "w");
   ASSERT_TRUE(t.wait_text("Write data to the radio."));
   t.key(e2e::ENTER);
   ASSERT_TRUE(t.wait_text("Done writing the PC data.")) << t.screen();
@@ -399,12 +376,7 @@ TEST_F(WineE2E, ClonesTwoRadiosInWorkerProcesses) {
 TEST_F(WineE2E, TheDemoRadioIsInTheProgramsOwnProcess) {
   e2e::Terminal t(launch({"--demo"}));
   e2e::to_main_screen(t);
-  program_item(t, "r");
-  ASSERT_TRUE(t.wait_text("Read data from the radio."));
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_text("Done reading the radio data.")) << t.screen();
-  t.key(e2e::ENTER);
-  ASSERT_TRUE(t.wait_row(7, "146.52"));
+  e2e::read_radio(t);  // the menu bar through F12, which stands for the Alt tap here too
   e2e::leave(t);
   EXPECT_EQ(e2e::read_file(profile + "/AppData/Local/vrc38t/demo-radio.eep"),
             e2e::read_file(VRC38T_DATA_DIR "/demo.eep"));
@@ -435,7 +407,7 @@ TEST_F(WineE2E, TheSimulatedRadioServesOnACOMPort) {
   {
     e2e::Terminal t(launch({}));
     e2e::to_main_screen(t);
-    program_item(t, "r");
+    e2e::program_item(t, "r");
     ASSERT_TRUE(t.wait_text("Read data from the radio."));
     t.key(e2e::ENTER);
     ASSERT_TRUE(t.wait_text("Done reading the radio data.")) << t.screen() << e2e::read_file(dir / "sim.log");
@@ -443,7 +415,7 @@ TEST_F(WineE2E, TheSimulatedRadioServesOnACOMPort) {
     ASSERT_TRUE(t.wait_row(7, "146.52"));
     t.key(e2e::F10, e2e::SHIFT);  // delete channel 1
     ASSERT_TRUE(t.wait_row(7, "147.00"));
-    program_item(t, "w");
+    e2e::program_item(t, "w");
     ASSERT_TRUE(t.wait_text("Write data to the radio."));
     t.key(e2e::ENTER);
     ASSERT_TRUE(t.wait_text("Done writing the PC data.")) << t.screen();
